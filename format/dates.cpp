@@ -1,0 +1,142 @@
+#include "format/dates.hpp"
+
+#include <charconv>
+#include <cstdlib>
+#include <vector>
+
+#include <date/date.h>
+#include <date/tz.h>
+
+namespace scorvane {
+
+const date::time_zone* tz = nullptr;
+std::string clock;
+
+namespace {
+
+const char* const month_names[12] = {"January", "February", "March",     "April",   "May",      "June",
+                                     "July",    "August",   "September", "October", "November", "December"};
+
+std::vector<std::string> split(const std::string& text, char sep) {
+    std::vector<std::string> parts;
+    size_t start = 0;
+    for (;;) {
+        size_t at = text.find(sep, start);
+        if (at == std::string::npos) {
+            parts.push_back(text.substr(start));
+            return parts;
+        }
+        parts.push_back(text.substr(start, at - start));
+        start = at + 1;
+    }
+}
+
+// A piece of decimal digits only (leading zeros allowed); anything else is no number.
+long number(const std::string& piece) {
+    long value = 0;
+    if (piece.empty() || piece.size() > 9) throw bad_date("not a number: " + piece);
+    for (char c : piece)
+        if (c < '0' || c > '9') throw bad_date("not a number: " + piece);
+    std::from_chars(piece.data(), piece.data() + piece.size(), value);
+    return value;
+}
+
+date::year_month_day calendar_date(const std::vector<std::string>& parts) {
+    long y = number(parts[0]), m = number(parts[1]), d = number(parts[2]);
+    if (y > 9999 || m < 1 || m > 12 || d < 1 || d > 31) throw bad_date("no such date");
+    date::year_month_day ymd{date::year(static_cast<int>(y)), date::month(static_cast<unsigned>(m)),
+                             date::day(static_cast<unsigned>(d))};
+    if (!ymd.ok()) throw bad_date("no such date");
+    return ymd;
+}
+
+std::string in_words(const date::year_month_day& ymd) {
+    return std::string(month_names[static_cast<unsigned>(ymd.month()) - 1]) + " " +
+           ord(static_cast<unsigned>(ymd.day())) + ", " + std::to_string(static_cast<int>(ymd.year()));
+}
+
+}  // namespace
+
+std::string ord(long n) {
+    const char* suffix = "th";
+    if (n == 1 || n == 21 || n == 31)
+        suffix = "st";
+    else if (n == 2 || n == 22)
+        suffix = "nd";
+    else if (n == 3 || n == 23)
+        suffix = "rd";
+    return std::to_string(n) + suffix;
+}
+
+std::string norm(long n) {
+    std::string text = std::to_string(n);
+    return text.size() == 1 ? "0" + text : text;
+}
+
+std::string nice_date(const std::string& text) {
+    auto parts = split(text, '-');
+    if (parts.size() == 1) parts.push_back("01");
+    if (parts.size() == 2) parts.push_back("01");
+    return in_words(calendar_date(parts));
+}
+
+std::string nice_date2(const std::string& text) {
+    auto halves = split(text, 'T');
+    if (halves.size() < 2) throw bad_date("no time in the timestamp");
+    auto day_parts = split(halves[0], '-');
+    if (day_parts.size() < 3) throw bad_date("incomplete date in the timestamp");
+    auto time_parts = split(halves[1], ':');
+    if (time_parts.size() < 2) throw bad_date("incomplete time in the timestamp");
+    auto ymd = calendar_date(day_parts);
+    long hour = number(time_parts[0]), minute = number(time_parts[1]);
+    if (hour > 23 || minute > 59) throw bad_date("no such time");
+    auto utc = date::sys_days(ymd) + std::chrono::hours(hour) + std::chrono::minutes(minute);
+    // Without any zone database the clock shows UTC.
+    auto local = tz ? tz->to_local(utc) : date::local_seconds(utc.time_since_epoch());
+    auto local_day = date::floor<date::days>(local);
+    date::hh_mm_ss<std::chrono::minutes> hm(date::floor<std::chrono::minutes>(local - local_day));
+    return in_words(date::year_month_day(local_day)) + " at " + norm(hm.hours().count()) + ":" +
+           norm(hm.minutes().count()) + " " + clock + " time.";
+}
+
+void use_zone(const std::string& name) {
+    tz = date::locate_zone(name);
+    clock = tz->name();
+}
+
+void find_local_zone() {
+    // TZ wins, as it does for the C library; its leading ":" only marks a file name.
+    if (const char* env = std::getenv("TZ")) {
+        std::string name = env;
+        if (!name.empty() && name[0] == ':') name.erase(0, 1);
+        if (name.empty()) {
+            try {
+                use_zone("UTC");
+                return;
+            } catch (const std::exception&) {
+            }
+        } else {
+            try {
+                use_zone(name);
+                return;
+            } catch (const std::exception&) {
+                // Not a zone name (a POSIX rule, say): fall back to the machine's zone.
+            }
+        }
+    }
+    try {
+        tz = date::current_zone();
+        clock = tz->name();
+        return;
+    } catch (const std::exception&) {
+    }
+    // No local zone configured: UTC, as the C library assumes.
+    try {
+        use_zone("UTC");
+    } catch (const std::exception&) {
+        tz = nullptr;
+        clock = "UTC";
+    }
+}
+
+}  // namespace scorvane

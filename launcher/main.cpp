@@ -1,0 +1,66 @@
+// Scorvane: loads the application library "program" from the folder of this
+// executable, calls its one initialisation entry point and ends when it returns.
+#include <cstdio>
+#include <string>
+
+#ifdef _WIN32
+#include <windows.h>
+#else
+#include <dlfcn.h>
+#include <limits.h>
+#include <unistd.h>
+#endif
+
+namespace {
+
+constexpr const char* entry_name = "scorvane_program_init";
+using entry_fn = void (*)();
+
+#ifdef _WIN32
+std::wstring own_folder() {
+    wchar_t buf[MAX_PATH * 4];
+    DWORD n = GetModuleFileNameW(nullptr, buf, static_cast<DWORD>(std::size(buf)));
+    std::wstring path(buf, n);
+    auto cut = path.find_last_of(L"\\/");
+    return cut == std::wstring::npos ? std::wstring() : path.substr(0, cut + 1);
+}
+#else
+std::string own_folder() {
+    char buf[PATH_MAX];
+    ssize_t n = readlink("/proc/self/exe", buf, sizeof buf - 1);
+    if (n <= 0) return {};
+    std::string path(buf, static_cast<size_t>(n));
+    auto cut = path.rfind('/');
+    return cut == std::string::npos ? std::string() : path.substr(0, cut + 1);
+}
+#endif
+
+}  // namespace
+
+int main() {
+#ifdef _WIN32
+    std::wstring file = own_folder() + L"program.dll";
+    HMODULE lib = LoadLibraryW(file.c_str());
+    if (!lib) {
+        std::fprintf(stderr, "Scorvane: cannot load the library program.dll (error %lu)\n",
+                     static_cast<unsigned long>(GetLastError()));
+        return 1;
+    }
+    auto init = reinterpret_cast<entry_fn>(GetProcAddress(lib, entry_name));
+#else
+    std::string file = own_folder() + "libprogram.so";
+    void* lib = dlopen(file.c_str(), RTLD_NOW | RTLD_LOCAL);
+    if (!lib) {
+        const char* why = dlerror();
+        std::fprintf(stderr, "Scorvane: cannot load the library program: %s\n", why ? why : "unknown error");
+        return 1;
+    }
+    auto init = reinterpret_cast<entry_fn>(dlsym(lib, entry_name));
+#endif
+    if (!init) {
+        std::fprintf(stderr, "Scorvane: the library program has no entry point %s\n", entry_name);
+        return 1;
+    }
+    init();
+    return 0;
+}

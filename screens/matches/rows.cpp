@@ -1,0 +1,82 @@
+#include "screens/matches/rows.hpp"
+
+#include "format/dates.hpp"
+
+namespace scorvane {
+
+namespace {
+const Json& home_name(const Json& match) { return member(member(match, "homeTeam"), "name"); }
+const Json& away_name(const Json& match) { return member(member(match, "awayTeam"), "name"); }
+}  // namespace
+
+bool match_shown(const Json& match) { return !is_null(home_name(match)) && !is_null(away_name(match)); }
+
+std::string match_row(const Json& match) { return text_form(home_name(match)) + " verses " + text_form(away_name(match)); }
+
+Json shown_matches(const Json& matches) {
+    Json kept = Json::array();
+    for (const auto& match : items(matches, "matches"))
+        if (match_shown(match)) kept.push_back(match);
+    return kept;
+}
+
+std::vector<std::string> match_rows(const Json& shown) {
+    std::vector<std::string> rows;
+    rows.reserve(shown.size());
+    for (const auto& match : shown) rows.push_back(match_row(match));
+    return rows;
+}
+
+std::optional<std::string> referee_row(const Json& referee) {
+    const Json& name = member(referee, "name");
+    if (is_null(name)) return std::nullopt;
+    std::string row = "Referee: " + text_form(name);
+    const Json& nationality = member(referee, "nationality");
+    if (!is_null(nationality)) row += ", nationality: " + text_form(nationality);
+    return row;
+}
+
+const Json* find_referee(const Json& match, const std::string& row) {
+    for (const auto& referee : items(match, "referees"))
+        if (referee_row(referee) == row) return &referee;
+    return nullptr;
+}
+
+std::string kickoff(const Json& utc_date) {
+    if (!utc_date.is_string()) return text_form(utc_date);
+    try {
+        return nice_date2(utc_date.get_ref<const std::string&>());
+    } catch (const bad_date&) {
+        return utc_date.get_ref<const std::string&>();
+    }
+}
+
+std::vector<std::string> match_detail_rows(const Json& match) {
+    std::vector<std::string> rows{
+        "Date: " + kickoff(member(match, "utcDate")),
+        "Stage: " + text_form(member(match, "stage")),
+        "Group: " + text_form(member(match, "group")),
+    };
+    const std::string home = text_form(home_name(match)), away = text_form(away_name(match));
+    if (!is_null(home_name(match))) rows.push_back("Home Team: " + home);
+    if (!is_null(away_name(match))) rows.push_back("Away Team: " + away);
+    for (const auto& referee : items(match, "referees"))
+        if (auto row = referee_row(referee)) rows.push_back(*row);
+
+    const Json& score = member(match, "score");
+    if (is_null(score)) return rows;
+    const Json& duration = member(score, "duration");
+    if (!is_null(duration)) rows.push_back("Match duration: " + text_form(duration));
+    for (const auto& [label, key] : {std::pair{"Half time: ", "halfTime"}, std::pair{"Full time: ", "fullTime"}}) {
+        const Json& period = member(score, key);
+        if (is_null(period) || is_null(member(period, "home"))) continue;
+        rows.push_back(label + home + " " + text_form(member(period, "home")) + ", " + away + " " +
+                       text_form(member(period, "away")));
+    }
+    const Json& winner = member(score, "winner");
+    if (winner == "HOME_TEAM") rows.push_back("Winners: " + home);
+    if (winner == "AWAY_TEAM") rows.push_back("Winners: " + away);
+    return rows;
+}
+
+}  // namespace scorvane

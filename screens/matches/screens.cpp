@@ -1,0 +1,66 @@
+// The match list, the match details, and what the two details screens do.
+#include "screens/matches/rows.hpp"
+#include "screens/standings/rows.hpp"
+#include "service/paths.hpp"
+#include "service/request.hpp"
+#include "shell/mywin.hpp"
+
+namespace scorvane {
+
+void Mywin::Vmatches() {
+    matches = request(matches_path(member(*comp, "id"), season));
+    if (is_error(matches)) return;
+    Json shown = shown_matches(*matches);
+    std::vector<std::string> rows = match_rows(shown);
+    // The stored list keeps only the matches with a row, so rows and matches
+    // correspond by position.
+    if (matches->is_object()) (*matches)["matches"] = std::move(shown);
+    build_screen({cpanel, choices3, "Matches.", "Matches.", std::move(rows), "Back.", &Mywin::viewmatch, "Matches."});
+}
+
+void Mywin::viewmatch(wxListEvent& event) {
+    long i = event.GetIndex();
+    if (i < 0) return;
+    what = i;
+    const Json& list = items(*matches, "matches");
+    if (static_cast<size_t>(i) >= list.size()) {
+        drop(cpanel);
+        showpanel(coursespanel);
+        focus(choices2);
+        return;
+    }
+    Doc chosen = std::make_shared<Json>(list[static_cast<size_t>(i)]);
+    std::vector<std::string> rows = match_detail_rows(*chosen);
+    if (wxPanel* p = cpanel.get()) p->Hide();
+    match = chosen;
+    build_screen({cpanel2, choices4, "Information.", "Information.", std::move(rows), "Back.", &Mywin::viewinfo2,
+                  "Information."});
+}
+
+void Mywin::viewinfo2(wxListEvent& event) {
+    std::string text = event.GetText().utf8_string();
+    std::string kind = first_piece(text);
+    if (kind == "Back.") {
+        back2(event);
+    } else if (kind == "Team") {
+        static const Json nothing;
+        const Json& rows = table_of(standings ? *standings : nothing, what);
+        if (what2 >= 0 && static_cast<size_t>(what2) < rows.size())
+            view_team(member(member(rows[static_cast<size_t>(what2)], "team"), "id"));
+    } else if (kind == "Home Team") {
+        if (match) view_team(member(member(*match, "homeTeam"), "id"));
+    } else if (kind == "Away Team") {
+        if (match) view_team(member(member(*match, "awayTeam"), "id"));
+    } else if (kind == "Referee") {
+        if (!match) return;
+        if (const Json* referee = find_referee(*match, text)) view_member(*referee, 2);
+    }
+}
+
+void Mywin::back2(wxListEvent&) {
+    drop(cpanel2);
+    showpanel(cpanel);
+    focus(choices3);
+}
+
+}  // namespace scorvane

@@ -1,0 +1,62 @@
+// The standings group list, the standings table and the position details.
+#include "screens/standings/rows.hpp"
+#include "service/paths.hpp"
+#include "service/request.hpp"
+#include "shell/mywin.hpp"
+
+namespace scorvane {
+
+void Mywin::table() {
+    standings = request(standings_path(member(*comp, "id"), season));
+    if (is_error(standings)) return;
+    build_screen({cpanel, choices3, "Which table would you like?.", "Which table would you like?.",
+                  group_rows(*standings), "Back.", &Mywin::managecomp2, "Which table would you like?."});
+}
+
+void Mywin::managecomp2(wxListEvent& event) {
+    std::string text = event.GetText().utf8_string();
+    if (text == "Back.") {
+        drop(cpanel);
+        showpanel(coursespanel);
+        focus(choices2);
+        return;
+    }
+    // Nothing to search before the first standings arrived, or after a failed request.
+    if (!standings || standings->is_string()) return;
+    long k = find_group(*standings, text);
+    if (k < 0) return;
+    // The table takes the group list's place; the group list is never shown
+    // again (the table's "Back." asks for the groups anew).
+    drop(cpanel);
+    viewtable(k);
+}
+
+void Mywin::viewtable(long chosen) {
+    std::vector<std::string> rows = table_rows(table_of(*standings, chosen));
+    what = chosen;
+    build_screen({cpanel, choices3, "Table.", "Table.", std::move(rows), "Back.", &Mywin::viewpos, "Table."});
+}
+
+void Mywin::viewpos(wxListEvent& event) {
+    long i = event.GetIndex();
+    if (i < 0) return;
+    const Json& rows = table_of(*standings, what);
+    if (static_cast<size_t>(i) >= rows.size()) {
+        drop(cpanel);
+        table();
+        if (!cpanel) {
+            // The groups could not be fetched again: back to the menu beneath.
+            showpanel(coursespanel);
+            focus(choices2);
+        }
+        return;
+    }
+    what2 = i;
+    const Json& element = rows[static_cast<size_t>(i)];
+    std::vector<std::string> figures = position_rows(element);
+    if (wxPanel* p = cpanel.get()) p->Hide();
+    build_screen({cpanel2, choices4, "Information.", "Information.", std::move(figures), "Back.", &Mywin::viewinfo2,
+                  "Information."});
+}
+
+}  // namespace scorvane

@@ -1,0 +1,37 @@
+#!/usr/bin/env bash
+# Installs the Debian packages the project builds, runs and tests with.
+# Idempotent: when everything is present it only checks and returns.
+set -euo pipefail
+
+packages=(
+  build-essential cmake ninja-build pkg-config
+  libwxgtk3.2-dev libgtk-3-dev
+  libcurl4-openssl-dev ca-certificates
+  nlohmann-json3-dev
+  libhowardhinnant-date-dev tzdata
+  libcpp-httplib-dev libssl-dev
+  googletest libgtest-dev
+  xvfb xauth x11-apps xdotool imagemagick
+  dbus at-spi2-core python3-pyatspi python3-gi gir1.2-atspi-2.0 python3-xlib
+  clang libclang-rt-14-dev
+  openssl
+)
+
+missing=()
+for p in "${packages[@]}"; do
+  dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed' || missing+=("$p")
+done
+
+if [ ${#missing[@]} -eq 0 ]; then
+  exit 0
+fi
+
+echo "installing: ${missing[*]}"
+if [ "$(id -u)" -ne 0 ]; then
+  SUDO=sudo
+else
+  SUDO=
+fi
+export DEBIAN_FRONTEND=noninteractive
+$SUDO apt-get update -qq
+$SUDO apt-get install -y -qq --no-install-recommends "${missing[@]}"

@@ -1,0 +1,43 @@
+#pragma once
+// Request paths, relative to the base URL. Every path is made by build_path.
+#include <initializer_list>
+#include <string>
+#include <string_view>
+
+#include "service/json.hpp"
+
+namespace scorvane {
+
+// One piece of a path: a fixed text of ours, used as it is, or a value from
+// the service's data (or the user's choice), written in its text form and
+// percent-encoded so that it can never change which resource is asked for.
+struct PathPiece {
+    PathPiece(const char* fixed) : text(fixed), from_data(false) {}
+    PathPiece(const Json& value) : text(text_form(value)), from_data(true) {}
+    static PathPiece data(std::string value) { return PathPiece(std::move(value), true); }
+
+    std::string text;
+    bool from_data;
+
+private:
+    PathPiece(std::string value, bool data) : text(std::move(value)), from_data(data) {}
+};
+
+std::string build_path(std::initializer_list<PathPiece> pieces);
+
+// Percent-encodes everything but RFC 3986's unreserved characters.
+std::string escape_piece(std::string_view text);
+
+inline std::string competitions_path() { return build_path({"competitions"}); }
+inline std::string competition_path(const Json& code) { return build_path({"competitions/", code}); }
+inline std::string standings_path(const Json& id, const std::string& season) {
+    return build_path({"competitions/", id, "/standings/?season=", PathPiece::data(season)});
+}
+inline std::string matches_path(const Json& id, const std::string& season) {
+    return build_path({"competitions/", id, "/matches/?season=", PathPiece::data(season)});
+}
+inline std::string team_path(const Json& id, const std::string& season) {
+    return build_path({"teams/", id, "/?season=", PathPiece::data(season)});
+}
+
+}  // namespace scorvane

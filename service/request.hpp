@@ -1,0 +1,47 @@
+#pragma once
+// The one way to the web service: `request` fetches a resource and never
+// fails towards its caller; `is_error` tells an error text from a document
+// and shows the error box.
+#include <chrono>
+#include <cstddef>
+#include <map>
+#include <string>
+#include <string_view>
+
+#include "service/json.hpp"
+
+namespace scorvane {
+
+// Request headers sent to the service: the one "X-Auth-Token" entry.
+extern std::map<std::string, std::string> headers;
+// The root of the service's API, ending with "/".
+extern std::string baseurl;
+
+extern const char* const service_error_text;
+extern const char* const not_sent_text;
+
+// Limits of one exchange; a request that passes one of them is not sent.
+struct Limits {
+    std::chrono::milliseconds connect{10'000};
+    std::chrono::milliseconds whole{60'000};
+    std::size_t body_bytes = 64u << 20;
+    int redirects = 5;
+};
+extern Limits limits;
+
+// Fetches baseurl + path. The result is the decoded document, or one of the
+// two error texts as a JSON string.
+Doc request(const std::string& path);
+
+// Shows the error box and returns true when `e` is a text; else false.
+bool is_error(const Doc& e);
+
+// Decodes a response body and makes the service's error test on it. Throws
+// when the body is not JSON (or not one the test can judge). On an error
+// answer it writes `final_url` to standard output and returns the service-error text.
+Doc decode_answer(std::string_view body, const std::string& final_url);
+
+// The same URL without any user name or password in it.
+std::string printable_url(const std::string& url);
+
+}  // namespace scorvane

@@ -1,0 +1,85 @@
+#include "shell/mywin.hpp"
+
+#include <cstdio>
+#include <cstdlib>
+
+#include <wx/sizer.h>
+#include <wx/stattext.h>
+
+namespace scorvane {
+
+Doc competitions;
+
+namespace {
+[[noreturn]] void end_process(int status) {
+    std::fflush(nullptr);
+    std::_Exit(status);
+}
+}  // namespace
+
+Mywin::Mywin(wxWindow* parent, const wxString& title)
+    : wxFrame(parent, wxID_ANY, title, wxDefaultPosition, wxSize(350, 250), wxDEFAULT_FRAME_STYLE), quit(end_process) {
+    SetName("Scorvane.");
+    setup_main();
+}
+
+void Mywin::showpanel(wxPanel* p) {
+    if (p) {
+        p->Show();
+        p->Fit();
+        p->Layout();
+        p->Update();
+    }
+    Show();
+    Fit();
+    Update();
+    Refresh();
+    Center();
+}
+
+void Mywin::endit(int) { quit(0); }
+
+void Mywin::build_screen(ScreenSpec spec) {
+    auto* p = new wxPanel(this, wxID_ANY, wxDefaultPosition, wxDefaultSize, wxWANTS_CHARS);
+    spec.panel = p;
+    p->SetBackgroundColour(wxColour("white"));
+    auto* vbox = new wxBoxSizer(wxVERTICAL);
+    auto* hbox1 = new wxBoxSizer(wxHORIZONTAL);
+    auto* labelM = new wxStaticText(p, -1, wxString::FromUTF8(spec.caption));
+    hbox1->Add(labelM, 0, wxEXPAND | wxALIGN_LEFT | wxALL, 5);
+    auto* list = new ScreenList(p, -1, wxLC_REPORT, "Screen Selection.");
+    spec.list = list;
+    hbox1->Add(list, 1, wxEXPAND | wxALIGN_LEFT | wxALL, 5);
+    list->InsertColumn(0, wxString::FromUTF8(spec.heading));
+
+    std::vector<std::string>& choices = spec.rows;
+    choices.push_back(spec.trailing);
+    list->Freeze();
+    for (size_t i = 0; i < choices.size(); ++i) list->InsertItem(static_cast<long>(i), wxString::FromUTF8(choices[i]));
+    list->Thaw();
+    list->Focus(0);
+    list->Select(0);
+    list->Bind(wxEVT_LIST_ITEM_ACTIVATED, spec.handler, this);
+    list->SetName(wxString::FromUTF8(spec.name));
+    vbox->Add(hbox1);
+    p->SetSizer(vbox);
+    showpanel(p);
+    list->SetFocus();
+}
+
+void Mywin::drop(PanelRef& ref) {
+    wxPanel* p = ref.get();
+    ref = nullptr;
+    if (!p) return;
+    p->Hide();
+    PanelRef later(p);
+    CallAfter([later]() mutable {
+        if (wxPanel* gone = later.get()) gone->Destroy();
+    });
+}
+
+void Mywin::focus(ListRef& list) {
+    if (ScreenList* l = list.get()) l->SetFocus();
+}
+
+}  // namespace scorvane

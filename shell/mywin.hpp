@@ -1,0 +1,91 @@
+#pragma once
+// The one top-level window. Every screen is a list screen inside it, built by
+// one of its operations (a builder) and served by another (a handler).
+#include <string>
+#include <vector>
+
+#include <wx/frame.h>
+#include <wx/panel.h>
+#include <wx/weakref.h>
+
+#include "service/json.hpp"
+#include "shell/screenlist.hpp"
+
+namespace scorvane {
+
+// The competition list document fetched at start.
+extern Doc competitions;
+
+using PanelRef = wxWeakRef<wxPanel>;
+using ListRef = wxWeakRef<ScreenList>;
+
+class Mywin;
+using Handler = void (Mywin::*)(wxListEvent&);
+
+// What differs from one list screen to the next.
+struct ScreenSpec {
+    PanelRef& panel;
+    ListRef& list;
+    std::string caption;
+    std::string heading;
+    std::vector<std::string> rows;  // the screen's own rows, in order
+    std::string trailing;           // "Back." or "Exit."
+    Handler handler;
+    std::string name;  // the list's name for assistive technology
+};
+
+class Mywin : public wxFrame {
+public:
+    Mywin(wxWindow* parent, const wxString& title);
+
+    void showpanel(wxPanel* panel);
+    void setup_main();
+    void endit(int event);
+    void opencompetition(wxListEvent& event);
+    void highlight_season();
+    void preshow(wxListEvent& event);
+    void courseshow(int event = 0);
+    void managecomp(wxListEvent& event);
+    void info();
+    void table();
+    void Vmatches();
+    void viewtable(long what);
+    void viewpos(wxListEvent& event);
+    void back2(wxListEvent& event);
+    void managecomp2(wxListEvent& event);
+    void viewmatch(wxListEvent& event);
+    void viewinfo2(wxListEvent& event);
+    void view_team(const Json& id);
+    void vmember(wxListEvent& event);
+    void view_member(const Json& person, int num);
+    void leave(wxListEvent& event);
+
+    // Screens by level: panel and list.
+    PanelRef panel, seasonpanel, coursespanel, cpanel, cpanel2, cpanel3, cpanel4;
+    ListRef competitions, seasons, choices2, choices3, choices4, choices5, choices6;
+
+    // What the screens hand to one another.
+    Doc comp;
+    std::string season;
+    Doc standings;
+    Doc matches;
+    long what = 0;
+    long what2 = 0;
+    Doc match;
+    Doc team;
+    int num = 0;
+
+    // How "Exit." ends the process; replaceable so that tests can watch it.
+    void (*quit)(int status);
+
+private:
+    // The construction every screen follows.
+    void build_screen(ScreenSpec spec);
+    // Hides the panel at once and destroys it once the event being handled is
+    // over (its own list may be the one handling it). The reference is cleared.
+    void drop(PanelRef& panel);
+    // Gives the keyboard focus to the list, when it still exists.
+    static void focus(ListRef& list);
+};
+
+}  // namespace scorvane

@@ -1,0 +1,229 @@
+// The service client against real HTTP servers on loopback.
+#include <gtest/gtest.h>
+
+#include <thread>
+
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include "service/paths.hpp"
+#include "service/request.hpp"
+#include "support.hpp"
+
+using namespace scorvane;
+using testing_support::RunningStandin;
+using testing_support::TempDir;
+
+namespace {
+
+enum class Kind { document, service_error, not_sent };
+
+Kind kind_of(const Doc& result) {
+    if (result->is_string() && *result == service_error_text) return Kind::service_error;
+    if (result->is_string() && *result == not_sent_text) return Kind::not_sent;
+    return Kind::document;
+}
+
+// A plain HTTP server on loopback whose answers each test sets up.
+struct RawServer {
+    httplib::Server http;
+    int port = 0;
+    std::thread thread;
+    RawServer() { port = http.bind_to_any_port("127.0.0.1"); }
+    void start() {
+        thread = std::thread([this] { http.listen_after_bind(); });
+        while (!http.is_running()) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    ~RawServer() {
+        http.stop();
+        if (thread.joinable()) thread.join();
+    }
+    std::string root() const { return "http://127.0.0.1:" + std::to_string(port) + "/v4/"; }
+};
+
+struct RestoreLimits {
+    Limits saved = limits;
+    ~RestoreLimits() { limits = saved; }
+};
+
+}  // namespace
+
+TEST(Service, DocumentFromTheStandinCarriesTheToken) {
+    TempDir data;
+    data.write("competitions.json", R"({"count":1,"competitions":[{"name":"Premier Example League","code":"PEL"}]})");
+    RunningStandin standin(data.path);
+    testing::internal::CaptureStdout();
+    Doc doc = request("competitions");
+    EXPECT_EQ(testing::internal::GetCapturedStdout(), "");
+    ASSERT_EQ(kind_of(doc), Kind::document);
+    EXPECT_EQ((*doc)["competitions"][0]["code"], "PEL");
+    EXPECT_EQ(standin.server.last_token(), standin.token);
+}
+
+TEST(Service, WrongTokenIsAServiceErrorAndTheUrlIsPrinted) {
+    TempDir data;
+    data.write("competitions.json", R"({"competitions":[]})");
+    RunningStandin standin(data.path);
+    headers = {{"X-Auth-Token", testing_support::random_token()}};
+    testing::internal::CaptureStdout();
+    Doc doc = request("competitions");
+    std::string printed = testing::internal::GetCapturedStdout();
+    EXPECT_EQ(kind_of(doc), Kind::service_error);
+    EXPECT_EQ(printed, standin.server.base_url() + "competitions\n");
+    EXPECT_EQ(printed.find(headers["X-Auth-Token"]), std::string::npos);
+}
+
+TEST(Service, AnswersAreJudgedByTheirBodyNotTheirStatus) {
+    struct Case {
+        const char* name;
+        int status;
+        std::string body;
+        Kind expected;
+    };
+    const std::vector<Case> cases = {
+        {"object", 200, R"({"count":0})", Kind::document},
+        {"errorCode", 400, R"({"message":"bad","errorCode":400})", Kind::service_error},
+        {"error", 200, R"({"error":"x"})", Kind::service_error},
+        {"error member in a success", 200, R"({"count":2,"error":null})", Kind::service_error},
+        {"not found without error member", 404, R"({"message":"gone"})", Kind::document},
+        {"html page", 502, "<html><body>Bad gateway</body></html>", Kind::not_sent},
+        {"empty body", 200, "", Kind::not_sent},
+        {"bare string", 200, R"("hello")", Kind::document},
+        {"string mentioning an error", 200, R"("an error occurred")", Kind::service_error},
+        {"list holding errorCode", 200, R"(["errorCode",1])", Kind::service_error},
+        {"plain list", 200, R"([1,"errors"])", Kind::document},
+        {"number", 200, "42", Kind::not_sent},
+        {"null", 200, "null", Kind::not_sent},
+        {"boolean", 200, "true", Kind::not_sent},
+        {"truncated", 200, R"({"count":)", Kind::not_sent},
+        {"nested far too deep", 200, std::string(5000, '[') + std::string(5000, ']'), Kind::not_sent},
+    };
+    RawServer raw;
+    size_t current = 0;
+    raw.http.Get(".*", [&](const httplib::Request&, httplib::Response& res) {
+        res.status = cases[current].status;
+        res.set_content(cases[current].body, "application/json");
+    });
+    raw.start();
+    baseurl = raw.root();
+    for (current = 0; current < cases.size(); ++current) {
+        SCOPED_TRACE(cases[current].name);
+        testing::internal::CaptureStdout();
+        Doc doc = request("competitions");
+        std::string printed = testing::internal::GetCapturedStdout();
+        EXPECT_EQ(kind_of(doc), cases[current].expected);
+        EXPECT_EQ(printed, cases[current].expected == Kind::service_error ? raw.root() + "competitions\n" : "");
+    }
+}
+
+TEST(Service, FailuresOfTheExchangeAreNotSent) {
+    RestoreLimits restore;
+    RawServer raw;
+    raw.http.Get("/v4/slow", [](const httplib::Request&, httplib::Response& res) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(1500));
+        res.set_content("{}", "application/json");
+    });
+    raw.http.Get("/v4/big", [](const httplib::Request&, httplib::Response& res) {
+        res.set_content("{\"pad\":\"" + std::string(100000, 'x') + "\"}", "application/json");
+    });
+    raw.start();
+    baseurl = raw.root();
+    limits.whole = std::chrono::milliseconds(300);
+    EXPECT_EQ(kind_of(request("slow")), Kind::not_sent);
+    limits = restore.saved;
+    limits.body_bytes = 50000;
+    EXPECT_EQ(kind_of(request("big")), Kind::not_sent);
+    limits = restore.saved;
+    EXPECT_EQ(kind_of(request("big")), Kind::document);
+
+    // Nobody listens on a port that was just taken and given back.
+    int closed_port = 0;
+    {
+        int fd = socket(AF_INET, SOCK_STREAM, 0);
+        sockaddr_in addr{};
+        addr.sin_family = AF_INET;
+        addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        ASSERT_EQ(bind(fd, reinterpret_cast<sockaddr*>(&addr), sizeof addr), 0);
+        socklen_t len = sizeof addr;
+        getsockname(fd, reinterpret_cast<sockaddr*>(&addr), &len);
+        closed_port = ntohs(addr.sin_port);
+        close(fd);
+    }
+    baseurl = "http://127.0.0.1:" + std::to_string(closed_port) + "/v4/";
+    testing::internal::CaptureStdout();
+    EXPECT_EQ(kind_of(request("competitions")), Kind::not_sent);
+    EXPECT_EQ(testing::internal::GetCapturedStdout(), "");
+}
+
+TEST(Service, RedirectsKeepTheTokenAtHome) {
+    const std::string token = testing_support::random_token();
+    RawServer other;  // another origin: same host, other port
+    std::string token_seen_elsewhere = "(no request)";
+    other.http.Get(".*", [&](const httplib::Request& req, httplib::Response& res) {
+        token_seen_elsewhere = req.get_header_value("X-Auth-Token");
+        res.set_content(R"({"from":"elsewhere"})", "application/json");
+    });
+    other.start();
+
+    RawServer home;
+    std::string token_seen_at_home;
+    home.http.Get("/v4/moved", [&](const httplib::Request&, httplib::Response& res) {
+        res.set_redirect("/v4/here");
+    });
+    home.http.Get("/v4/here", [&](const httplib::Request& req, httplib::Response& res) {
+        token_seen_at_home = req.get_header_value("X-Auth-Token");
+        res.set_content(R"({"errorCode":404})", "application/json");
+    });
+    home.http.Get("/v4/away", [&](const httplib::Request&, httplib::Response& res) {
+        res.set_redirect(other.root() + "there");
+    });
+    home.http.Get("/v4/loop", [&](const httplib::Request&, httplib::Response& res) { res.set_redirect("/v4/loop"); });
+    home.http.Get("/v4/ftp", [&](const httplib::Request&, httplib::Response& res) {
+        res.set_redirect("ftp://127.0.0.1/file");
+    });
+    home.start();
+    baseurl = home.root();
+    headers = {{"X-Auth-Token", token}};
+
+    // Within the origin: the token goes along, and the printed URL is the final one.
+    testing::internal::CaptureStdout();
+    EXPECT_EQ(kind_of(request("moved")), Kind::service_error);
+    EXPECT_EQ(testing::internal::GetCapturedStdout(), home.root() + "here\n");
+    EXPECT_EQ(token_seen_at_home, token);
+
+    // To another origin: followed, without the token.
+    Doc doc = request("away");
+    ASSERT_EQ(kind_of(doc), Kind::document);
+    EXPECT_EQ((*doc)["from"], "elsewhere");
+    EXPECT_EQ(token_seen_elsewhere, "");
+
+    EXPECT_EQ(kind_of(request("loop")), Kind::not_sent);
+    EXPECT_EQ(kind_of(request("ftp")), Kind::not_sent);
+}
+
+TEST(Service, PrintedUrlsNeverCarryCredentials) {
+    EXPECT_EQ(printable_url("https://user:secret@api.example.org/v4/x"), "https://api.example.org/v4/x");
+    EXPECT_EQ(printable_url("http://127.0.0.1:8080/v4/competitions"), "http://127.0.0.1:8080/v4/competitions");
+}
+
+TEST(Paths, PiecesFromDataCannotChangeTheResource) {
+    struct Case {
+        std::string got, expected;
+    };
+    const std::vector<Case> cases = {
+        {competitions_path(), "competitions"},
+        {competition_path(Json("PEL")), "competitions/PEL"},
+        {competition_path(Json("wc")), "competitions/wc"},
+        {competition_path(Json("../x")), "competitions/..%2Fx"},
+        {competition_path(Json("A?b#c d")), "competitions/A%3Fb%23c%20d"},
+        {competition_path(Json()), "competitions/None"},
+        {standings_path(Json(2021), "2022"), "competitions/2021/standings/?season=2022"},
+        {matches_path(Json(2021), "2022"), "competitions/2021/matches/?season=2022"},
+        {matches_path(Json(2021), "2022&x=1"), "competitions/2021/matches/?season=2022%26x%3D1"},
+        {team_path(Json(57), "2022"), "teams/57/?season=2022"},
+        {team_path(Json(), "2022"), "teams/None/?season=2022"},
+    };
+    for (const auto& c : cases) EXPECT_EQ(c.got, c.expected);
+}
