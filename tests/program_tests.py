@@ -1,1 +1,190 @@
-print("0 passed, 0 failed")
+#!/usr/bin/env python3
+"""The whole program from outside: the launcher and library, settings,
+exit statuses, and real key presses on the display of the test run."""
+import argparse
+import os
+import secrets
+import subprocess
+import sys
+import tempfile
+import time
+
+from Xlib import X, display, protocol
+
+args = argparse.ArgumentParser()
+args.add_argument("--bin", required=True)
+args.add_argument("--data", required=True)
+opts = args.parse_args()
+
+SCORVANE = os.path.join(opts.bin, "Scorvane")
+STANDIN = os.path.join(opts.bin, "scorvane-standin")
+TITLE = "Scorvane. By Tellurim"
+
+passed = failed = 0
+
+
+def check(name, condition, detail=""):
+    global passed, failed
+    if condition:
+        passed += 1
+        print(f"ok {name}")
+    else:
+        failed += 1
+        print(f"FAILED {name} {detail}")
+
+
+def xdotool(*words):
+    return subprocess.run(["xdotool", *words], capture_output=True, text=True, timeout=30)
+
+
+def find_window(name, timeout=20.0):
+    end = time.time() + timeout
+    while time.time() < end:
+        found = xdotool("search", "--name", f"^{name}$").stdout.split()
+        if found:
+            return int(found[-1])
+        time.sleep(0.1)
+    return None
+
+
+def keys(window, *names):
+    # The pointer goes over the window, so the keyboard reaches it with no window manager.
+    xdotool("windowfocus", "--sync", str(window))
+    for name in names:
+        xdotool("key", "--clearmodifiers", name)
+        time.sleep(0.3)
+
+
+def close_window(window):
+    """Asks the window to close, as a window manager's close button does."""
+    d = display.Display()
+    w = d.create_resource_object("window", window)
+    protocols = d.intern_atom("WM_PROTOCOLS")
+    delete = d.intern_atom("WM_DELETE_WINDOW")
+    event = protocol.event.ClientMessage(window=w, client_type=protocols, data=(32, [delete, X.CurrentTime, 0, 0, 0]))
+    w.send_event(event, event_mask=X.NoEventMask)
+    d.flush()
+    d.close()
+
+
+class Standin:
+    def __init__(self):
+        self.token = secrets.token_hex(16)
+        env = dict(os.environ, SCORVANE_STANDIN_TOKEN=self.token)
+        self.proc = subprocess.Popen([STANDIN, "--port", "0", "--data", opts.data], env=env,
+                                     stdout=subprocess.PIPE, text=True)
+        line = self.proc.stdout.readline()
+        self.port = int(line.rsplit(":", 1)[1])
+        self.url = f"http://127.0.0.1:{self.port}/v4/"
+
+    def stop(self):
+        self.proc.terminate()
+        self.proc.wait(timeout=10)
+
+
+def start(env_extra, home):
+    env = {k: v for k, v in os.environ.items() if not k.startswith("SCORVANE_")}
+    env.update(HOME=home, XDG_CONFIG_HOME=os.path.join(home, ".config"), TZ="Europe/Berlin")
+    env.update(env_extra)
+    return subprocess.Popen([SCORVANE], env=env, stdout=subprocess.PIPE, stderr=subprocess.PIPE, text=True)
+
+
+def finish(proc, timeout=20):
+    try:
+        out, err = proc.communicate(timeout=timeout)
+    except subprocess.TimeoutExpired:
+        proc.kill()
+        out, err = proc.communicate()
+        return None, out, err
+    return proc.returncode, out, err
+
+
+standin = Standin()
+home = tempfile.mkdtemp(prefix="scorvane-home-")
+good = {"SCORVANE_BASE_URL": standin.url, "SCORVANE_TOKEN": standin.token}
+try:
+    # Enter works at once on row 0; End and Enter reach "Back." and "Exit.".
+    proc = start(good, home)
+    win = find_window(TITLE)
+    check("window appears", win is not None)
+    if win:
+        keys(win, "Return")            # opens the first competition
+        keys(win, "End", "Return")     # "Back." on the season list
+        keys(win, "End", "Return")     # "Exit."
+    status, out, err = finish(proc)
+    check("Exit. ends with status 0", status == 0, f"status {status} err {err[-500:]}")
+    check("Enter on row 0 opened a competition at once", "Competition members: [" in out, out)
+    check("the token is never printed", standin.token not in out + err)
+
+    # Closing the window from the window system.
+    proc = start(good, home)
+    win = find_window(TITLE)
+    if win:
+        time.sleep(0.5)
+        close_window(win)
+    status, out, err = finish(proc)
+    check("closing the window ends with status 0", status == 0, f"status {status}")
+
+    # A failed request at start: the box, then status 0, and no main window.
+    bad_token = secrets.token_hex(16)
+    proc = start({"SCORVANE_BASE_URL": standin.url, "SCORVANE_TOKEN": bad_token}, home)
+    box = find_window("Oh, no!")
+    check("the error box appears", box is not None)
+    check("no main window behind the error box", find_window(TITLE, timeout=0.5) is None)
+    if box:
+        keys(box, "Return")
+    status, out, err = finish(proc)
+    check("a refused start ends with status 0", status == 0, f"status {status}")
+    check("the refused URL is printed", out == standin.url + "competitions\n", repr(out))
+    check("a refused token is never printed", bad_token not in out + err)
+
+    # No service at all.
+    proc = start({"SCORVANE_BASE_URL": "http://127.0.0.1:9/v4/", "SCORVANE_TOKEN": standin.token}, home)
+    box = find_window("Oh, no!")
+    if box:
+        keys(box, "Return")
+    status, out, err = finish(proc)
+    check("no connection at start ends with status 0 and prints nothing", status == 0 and out == "",
+          f"status {status} out {out!r}")
+
+    # Settings: missing or malformed ones end with status 2, sending nothing.
+    before = None
+    for name, env, file_text in [
+        ("no settings", {}, None),
+        ("malformed token", {"SCORVANE_BASE_URL": standin.url, "SCORVANE_TOKEN": "ABC"}, None),
+        ("plain http to another host", {"SCORVANE_BASE_URL": "http://192.0.2.1/v4/", "SCORVANE_TOKEN": standin.token},
+         None),
+    ]:
+        proc = start(env, home)
+        box = find_window("Scorvane settings")
+        check(f"{name}: a settings box appears", box is not None)
+        if box:
+            keys(box, "Return")
+        status, out, err = finish(proc)
+        check(f"{name}: status 2", status == 2, f"status {status}")
+        check(f"{name}: token never shown", standin.token not in out + err)
+
+    # The settings file works when the environment says nothing.
+    os.makedirs(os.path.join(home, ".config"), exist_ok=True)
+    with open(os.path.join(home, ".config", "scorvane.ini"), "w") as f:
+        f.write(f"base_url = {standin.url}\ntoken = {standin.token}\n")
+    proc = start({}, home)
+    win = find_window(TITLE)
+    check("settings from scorvane.ini reach the service", win is not None)
+    if win:
+        keys(win, "End", "Return")
+    status, out, err = finish(proc)
+    check("Exit. after settings from the file", status == 0, f"status {status}")
+
+    # A launcher whose library is missing says so and fails.
+    lonely = tempfile.mkdtemp(prefix="scorvane-lonely-")
+    import shutil
+    shutil.copy(os.path.realpath(SCORVANE), os.path.join(lonely, "Scorvane-copy"))
+    result = subprocess.run([os.path.join(lonely, "Scorvane-copy")], capture_output=True, text=True, timeout=30)
+    check("a missing library gives one line and a non-zero status",
+          result.returncode != 0 and "cannot load the library program" in result.stderr, result.stderr)
+finally:
+    standin.stop()
+
+print(f"{passed} passed, {failed} failed")
+sys.exit(1 if failed else 0)

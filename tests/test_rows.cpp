@@ -234,7 +234,7 @@ TEST(RowsCompetitions, InfoRows) {
          {"Country: Examplia", "Competition: Premier Example League", "type: ABC",
           "Season start date: August 11th, 2023", "Season end date: May 19th, 2024", "Current match day: 12"}},
         {"null plan is still a plan", null_plan, "2019",
-         {"Country: Examplia", "Competition: Premier Example League", "type: ABC", "Plan: none",
+         {"Country: Examplia", "Competition: Premier Example League", "type: ABC", "Plan: None",
           "Season start date: August 11th, 2023", "Season end date: May 19th, 2024", "Current match day: 12"}},
         {"missing members", odd, "2021",
          {"Country: None", "Competition: Cup", "type: CUP", "Season start date: soon", "Season end date: None",

@@ -56,9 +56,14 @@ std::vector<std::string> info_rows(const Json& competition, const std::string& y
         "type: " + text_form(member(competition, "type")),
     };
     if (has(competition, "plan")) {
-        std::string plan = lower(text_form(member(competition, "plan")));
-        for (char& c : plan)
-            if (c == '_') c = ' ';
+        // A plan code ("TIER_ONE") reads as words; anything else in its text form.
+        const Json& value = member(competition, "plan");
+        std::string plan = text_form(value);
+        if (value.is_string()) {
+            plan = lower(plan);
+            for (char& c : plan)
+                if (c == '_') c = ' ';
+        }
         rows.push_back("Plan: " + plan);
     }
     const Json& season = shown_season(competition, year);
