@@ -32,6 +32,9 @@ void Mywin::showpanel(wxPanel* p) {
     }
     Show();
     Fit();
+    // Screens lie one over another at the window's corner; the one shown
+    // last covers the whole window, so no smaller screen beneath shows through.
+    if (p) p->SetSize(GetClientSize());
     Update();
     Refresh();
     Center();
