@@ -1,6 +1,7 @@
 // Scorvane: loads the application library "program" from the folder of this
 // executable, calls its one initialisation entry point and ends when it returns.
 #include <cstdio>
+#include <iterator>
 #include <string>
 
 #ifdef _WIN32

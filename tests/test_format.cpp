@@ -1,6 +1,8 @@
 // Dates, times, ordinals and two-digit numbers as the screens write them.
 #include <gtest/gtest.h>
 
+#include "zone_keeper.hpp"
+
 #include <cstdlib>
 #include <optional>
 #include <string>
@@ -12,22 +14,6 @@ namespace {
 
 using scorvane::bad_date;
 
-// Every test that changes the local zone gets the previous one back afterwards.
-class ZoneKeeper : public ::testing::Test {
-protected:
-    void SetUp() override {
-        saved_tz_ = scorvane::tz;
-        saved_clock_ = scorvane::clock;
-    }
-    void TearDown() override {
-        scorvane::tz = saved_tz_;
-        scorvane::clock = saved_clock_;
-    }
-
-private:
-    const date::time_zone* saved_tz_ = nullptr;
-    std::string saved_clock_;
-};
 
 // No expected text means the call must fail with bad_date.
 struct DateCase {

@@ -2,6 +2,8 @@
 // tolerant reading of the service's documents they rest on.
 #include <gtest/gtest.h>
 
+#include "zone_keeper.hpp"
+
 #include <optional>
 #include <string>
 #include <utility>
@@ -22,21 +24,12 @@ using Rows = std::vector<std::string>;
 Json J(const std::string& text) { return Json::parse(text); }
 
 // Kick-off rows are written in Berlin time; the previous zone comes back afterwards.
-class BerlinTime : public ::testing::Test {
+class BerlinTime : public ZoneKeeper {
 protected:
     void SetUp() override {
-        saved_tz_ = scorvane::tz;
-        saved_clock_ = scorvane::clock;
+        ZoneKeeper::SetUp();
         scorvane::use_zone("Europe/Berlin");
     }
-    void TearDown() override {
-        scorvane::tz = saved_tz_;
-        scorvane::clock = saved_clock_;
-    }
-
-private:
-    const date::time_zone* saved_tz_ = nullptr;
-    std::string saved_clock_;
 };
 
 // ---------------------------------------------------------------------------
