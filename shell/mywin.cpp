@@ -15,6 +15,14 @@ namespace {
     std::fflush(nullptr);
     std::_Exit(status);
 }
+
+// Only the screen in front takes input: the screens left shown beneath it
+// are covered, and Tab must not carry the focus (and the screen reader) there.
+void only_active(wxWindow* top) {
+    if (!top || !top->GetParent()) return;
+    for (wxWindow* child : top->GetParent()->GetChildren())
+        if (auto* p = dynamic_cast<wxPanel*>(child)) p->Enable(p == top);
+}
 }  // namespace
 
 Mywin::Mywin(wxWindow* parent, const wxString& title)
@@ -35,6 +43,7 @@ void Mywin::showpanel(wxPanel* p) {
     // Screens lie one over another at the window's corner; the one shown
     // last covers the whole window, so no smaller screen beneath shows through.
     if (p) p->SetSize(GetClientSize());
+    only_active(p);
     Update();
     Refresh();
     Center();
@@ -82,7 +91,10 @@ void Mywin::drop(PanelRef& ref) {
 }
 
 void Mywin::focus(ListRef& list) {
-    if (ScreenList* l = list.get()) l->SetFocus();
+    if (ScreenList* l = list.get()) {
+        only_active(l->GetParent());
+        l->SetFocus();
+    }
 }
 
 }  // namespace scorvane

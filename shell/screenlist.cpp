@@ -18,6 +18,8 @@ long ScreenList::InsertColumn(long col, const wxString& heading) {
     auto* column = new wxDataViewColumn(heading, new wxDataViewTextRenderer("string", wxDATAVIEW_CELL_INERT),
                                         0, wxCOL_WIDTH_AUTOSIZE, wxALIGN_LEFT, 0);
     wxDataViewListCtrl::InsertColumn(static_cast<unsigned>(col), column, "string");
+    // The heading is read out, not pressed: keep it out of the focus chain.
+    gtk_tree_view_set_headers_clickable(GTK_TREE_VIEW(GtkGetTreeView()), FALSE);
     if (heading.length() > longest_.length()) longest_ = heading;
     InvalidateBestSize();
     return col;
