@@ -1,24 +1,42 @@
-// scorvane-standin --data DIR [--port N] [--rate-limit N]
+// scorvane-standin --data DIR [--port N] [--rate-limit N] [--fault KIND[:PATH]]...
+//                  [--redirect-to URL] [--stall-ms N] [--oversize-bytes N]
+//                  [--tls-cert FILE --tls-key FILE]
 // The token comes from the environment variable SCORVANE_STANDIN_TOKEN, so
 // that it shows neither in the process list nor in any output.
+//
+// --fault makes every request whose path (below the API root, with "?query")
+// matches PATH misbehave as KIND says: stall, reset, oversize,
+// oversize-unsized, html, empty, bad-chunked, redirect-loop, redirect-away
+// (to the same path under --redirect-to), status-NNN (the service's error
+// document with status NNN) or text-NNN (status NNN, a plain-text body).
+// Without PATH it applies to every request; the first matching --fault wins.
+// With --tls-cert and --tls-key the stand-in speaks HTTPS only.
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
+#include <vector>
 
 #include "demo/standin.hpp"
 
 namespace {
 standin::Server* running = nullptr;
 void on_signal(int) {
-    if (running) running->http().stop();
+    if (running) running->interrupt();
 }
+
+const char* const usage =
+    "usage: scorvane-standin [--data DIR] [--port N] [--rate-limit N] [--fault KIND[:PATH]]...\n"
+    "                        [--redirect-to URL] [--stall-ms N] [--oversize-bytes N]\n"
+    "                        [--tls-cert FILE --tls-key FILE]\n";
 }  // namespace
 
 int main(int argc, char** argv) {
     standin::Options options;
     options.data = SCORVANE_DEMO_DATA;
     int port = 0;
+    std::vector<standin::Fault> faults;
+    std::string redirect_to;
     for (int i = 1; i < argc; ++i) {
         std::string arg = argv[i];
         auto next = [&]() -> std::string {
@@ -34,11 +52,38 @@ int main(int argc, char** argv) {
             options.data = next();
         else if (arg == "--rate-limit")
             options.requests_per_minute = std::atoi(next().c_str());
+        else if (arg == "--fault") {
+            std::string form = next();
+            auto fault = standin::parse_fault(form);
+            if (!fault) {
+                std::fprintf(stderr, "scorvane-standin: no such fault: %s\n%s", form.c_str(), usage);
+                return 2;
+            }
+            faults.push_back(*fault);
+        } else if (arg == "--redirect-to")
+            redirect_to = next();
+        else if (arg == "--stall-ms")
+            options.stall = std::chrono::milliseconds(std::atol(next().c_str()));
+        else if (arg == "--oversize-bytes")
+            options.oversize_bytes = static_cast<std::size_t>(std::atoll(next().c_str()));
+        else if (arg == "--tls-cert")
+            options.cert = next();
+        else if (arg == "--tls-key")
+            options.key = next();
         else {
-            std::fprintf(stderr, "usage: scorvane-standin [--data DIR] [--port N] [--rate-limit N]\n");
+            std::fputs(usage, stderr);
             return 2;
         }
     }
+    if (options.cert.empty() != options.key.empty()) {
+        std::fprintf(stderr, "scorvane-standin: --tls-cert and --tls-key go together\n");
+        return 2;
+    }
+    for (const auto& fault : faults)
+        if (fault.kind == standin::FaultKind::redirect_away && redirect_to.empty()) {
+            std::fprintf(stderr, "scorvane-standin: redirect-away needs --redirect-to URL\n");
+            return 2;
+        }
     const char* token = std::getenv("SCORVANE_STANDIN_TOKEN");
     if (!token || !*token) {
         std::fprintf(stderr, "scorvane-standin: set SCORVANE_STANDIN_TOKEN to the token to accept\n");
@@ -46,6 +91,10 @@ int main(int argc, char** argv) {
     }
     options.token = token;
     standin::Server server(options);
+    for (auto fault : faults) {
+        fault.target = redirect_to;
+        server.add_fault(fault);
+    }
     int bound = server.bind(port);
     if (bound <= 0) {
         std::fprintf(stderr, "scorvane-standin: cannot listen on 127.0.0.1:%d\n", port);
@@ -54,6 +103,8 @@ int main(int argc, char** argv) {
     std::printf("listening on 127.0.0.1:%d\n", bound);
     std::fflush(stdout);
     running = &server;
+    // A client that goes away while it is answered ends that answer only.
+    std::signal(SIGPIPE, SIG_IGN);
     std::signal(SIGINT, on_signal);
     std::signal(SIGTERM, on_signal);
     server.run();

@@ -3,6 +3,12 @@
 #include <fstream>
 #include <sstream>
 
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <fcntl.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
 namespace standin {
 
 namespace fs = std::filesystem;
@@ -24,7 +30,112 @@ bool read_file(const fs::path& file, std::string& content) {
     return true;
 }
 
+// A valid document of exactly `size` bytes (at least the size of its frame).
+std::string padded_document(std::size_t size) {
+    const std::string head = "{\"padding\":\"", tail = "\"}";
+    std::size_t fill = size > head.size() + tail.size() ? size - head.size() - tail.size() : 0;
+    return head + std::string(fill, 'x') + tail;
+}
+
+// The descriptor of this server's end of the connection from `peer_port`
+// to `local_port`, or -1. The connection is not handed to request handlers,
+// so it is looked for among the process's open descriptors.
+int connection_socket(int local_port, int peer_port) {
+    std::error_code ec;
+    for (const auto& entry : fs::directory_iterator("/proc/self/fd", ec)) {
+        int fd = -1;
+        try {
+            fd = std::stoi(entry.path().filename().string());
+        } catch (...) {
+            continue;
+        }
+        sockaddr_storage mine{}, theirs{};
+        socklen_t mine_len = sizeof mine, theirs_len = sizeof theirs;
+        if (getsockname(fd, reinterpret_cast<sockaddr*>(&mine), &mine_len) != 0 || mine.ss_family != AF_INET) continue;
+        if (getpeername(fd, reinterpret_cast<sockaddr*>(&theirs), &theirs_len) != 0) continue;
+        if (ntohs(reinterpret_cast<sockaddr_in*>(&mine)->sin_port) == local_port &&
+            ntohs(reinterpret_cast<sockaddr_in*>(&theirs)->sin_port) == peer_port)
+            return fd;
+    }
+    return -1;
+}
+
+// Resets the connection on `fd` at once. Closing a socket with a zero linger
+// time sends a reset instead of an orderly end; but the server closes the
+// descriptor itself later, after an orderly shutdown that would reach the
+// client first. So the descriptor is pointed at /dev/null (where that
+// shutdown and close do no harm), and the connection's last descriptor, a
+// copy, is closed here.
+void reset_connection(int fd) {
+    if (fd < 0) return;
+    linger now{1, 0};
+    setsockopt(fd, SOL_SOCKET, SO_LINGER, &now, sizeof now);
+    int copy = dup(fd);
+    int null = open("/dev/null", O_RDWR | O_CLOEXEC);
+    if (copy < 0 || null < 0 || dup2(null, fd) < 0) {
+        if (copy >= 0) close(copy);
+        if (null >= 0) close(null);
+        return;
+    }
+    close(null);
+    close(copy);
+}
+
+const char* status_words(int status) {
+    switch (status) {
+        case 429: return "Too Many Requests";
+        case 500: return "Internal Server Error";
+        case 502: return "Bad Gateway";
+        case 503: return "Service Unavailable";
+        case 504: return "Gateway Timeout";
+        default: return "Error";
+    }
+}
+
 }  // namespace
+
+std::optional<Fault> parse_fault(const std::string& form) {
+    auto colon = form.find(':');
+    std::string kind = form.substr(0, colon);
+    Fault fault;
+    if (colon != std::string::npos) fault.path = form.substr(colon + 1);
+    static const std::pair<const char*, FaultKind> names[] = {
+        {"stall", FaultKind::stall},
+        {"reset", FaultKind::reset},
+        {"oversize", FaultKind::oversize},
+        {"oversize-unsized", FaultKind::oversize_unsized},
+        {"html", FaultKind::html},
+        {"empty", FaultKind::empty},
+        {"bad-chunked", FaultKind::bad_chunked},
+        {"redirect-loop", FaultKind::redirect_loop},
+        {"redirect-away", FaultKind::redirect_away},
+    };
+    bool known = false;
+    for (const auto& [name, value] : names)
+        if (kind == name) {
+            fault.kind = value;
+            known = true;
+        }
+    for (const auto& [name, value] : {std::pair{"status-", FaultKind::status_document},
+                                      std::pair{"text-", FaultKind::status_text}}) {
+        std::string start = name;
+        if (kind.size() == start.size() + 3 && kind.compare(0, start.size(), start) == 0) {
+            std::string digits = kind.substr(start.size());
+            if (digits.find_first_not_of("0123456789") != std::string::npos) return std::nullopt;
+            fault.kind = value;
+            fault.status = std::stoi(digits);
+            if (fault.status < 100) return std::nullopt;
+            known = true;
+        }
+    }
+    if (!known) return std::nullopt;
+    try {
+        std::regex check(fault.path);
+    } catch (const std::regex_error&) {
+        return std::nullopt;
+    }
+    return fault;
+}
 
 std::optional<fs::path> data_file(const fs::path& data, const std::string& path, const std::string& query) {
     std::string name = path;
@@ -52,31 +163,156 @@ std::optional<fs::path> data_file(const fs::path& data, const std::string& path,
 }
 
 Server::Server(Options options) : options_(std::move(options)) {
-    http_.Get(".*", [this](const httplib::Request& req, httplib::Response& res) { serve(req, res); });
+    if (!options_.cert.empty() && !options_.key.empty())
+        http_ = std::make_unique<httplib::SSLServer>(options_.cert.c_str(), options_.key.c_str());
+    else
+        http_ = std::make_unique<httplib::Server>();
+    // Two addresses that send the client to each other, for redirect_loop.
+    http_->Get("/loop/(a|b)", [](const httplib::Request& req, httplib::Response& res) {
+        res.set_redirect(req.matches[1] == "a" ? "/loop/b" : "/loop/a");
+    });
+    http_->Get(".*", [this](const httplib::Request& req, httplib::Response& res) { serve(req, res); });
 }
 
 Server::~Server() { stop(); }
 
 int Server::bind(int port) {
-    port_ = port == 0 ? http_.bind_to_any_port("127.0.0.1") : (http_.bind_to_port("127.0.0.1", port) ? port : -1);
+    if (!http_->is_valid()) return port_ = -1;
+    port_ = port == 0 ? http_->bind_to_any_port("127.0.0.1") : (http_->bind_to_port("127.0.0.1", port) ? port : -1);
     return port_;
 }
 
-void Server::run() { http_.listen_after_bind(); }
+void Server::run() { http_->listen_after_bind(); }
 
 void Server::start() {
     thread_ = std::thread([this] { run(); });
     // The socket is bound already, so requests queue up until the loop runs;
     // waiting for it still keeps stop() from racing the start.
-    while (!http_.is_running()) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    while (!http_->is_running()) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+}
+
+void Server::interrupt() {
+    stopping_ = true;
+    http_->stop();
 }
 
 void Server::stop() {
-    http_.stop();
+    interrupt();
     if (thread_.joinable()) thread_.join();
 }
 
-std::string Server::base_url() const { return "http://127.0.0.1:" + std::to_string(port_) + options_.prefix; }
+std::string Server::base_url() const {
+    bool tls = !options_.cert.empty() && !options_.key.empty();
+    return std::string(tls ? "https" : "http") + "://127.0.0.1:" + std::to_string(port_) + options_.prefix;
+}
+
+void Server::add_fault(const Fault& fault) {
+    ActiveFault active{fault, std::regex(fault.path)};
+    std::lock_guard<std::mutex> lock(mutex_);
+    faults_.push_back(std::move(active));
+}
+
+void Server::clear_faults() {
+    {
+        std::lock_guard<std::mutex> lock(mutex_);
+        faults_.clear();
+    }
+    ++released_;
+}
+
+std::optional<Fault> Server::take_fault(const std::string& path) {
+    std::lock_guard<std::mutex> lock(mutex_);
+    for (auto it = faults_.begin(); it != faults_.end(); ++it) {
+        if (it->fault.times == 0 || !std::regex_search(path, it->path)) continue;
+        Fault chosen = it->fault;
+        if (it->fault.times > 0 && --it->fault.times == 0) faults_.erase(it);
+        ++applied_;
+        return chosen;
+    }
+    return std::nullopt;
+}
+
+bool Server::misbehave(const Fault& fault, const httplib::Request& req, const std::string& relative,
+                       httplib::Response& res) {
+    switch (fault.kind) {
+        case FaultKind::stall: {
+            const unsigned released = released_.load();
+            const auto until = std::chrono::steady_clock::now() + options_.stall;
+            while (std::chrono::steady_clock::now() < until && !stopping_.load() && released_.load() == released)
+                std::this_thread::sleep_for(std::chrono::milliseconds(5));
+            return false;  // then the usual answer, to a client that may have gone
+        }
+        case FaultKind::reset: {
+            const std::size_t size = 64 * 1024;
+            auto body = std::make_shared<std::string>(padded_document(size));
+            const int local_port = port_, peer_port = req.remote_port;
+            res.status = 200;
+            res.set_content_provider(size, "application/json",
+                                     [body, local_port, peer_port](size_t, size_t, httplib::DataSink& sink) {
+                                         sink.write(body->data(), body->size() / 2);
+                                         // Time for the half to reach the client.
+                                         std::this_thread::sleep_for(std::chrono::milliseconds(50));
+                                         reset_connection(connection_socket(local_port, peer_port));
+                                         return false;  // ends this answer
+                                     });
+            return true;
+        }
+        case FaultKind::oversize:
+            res.status = 200;
+            res.set_content(padded_document(options_.oversize_bytes), "application/json");
+            return true;
+        case FaultKind::oversize_unsized: {
+            auto body = std::make_shared<std::string>(padded_document(options_.oversize_bytes));
+            res.status = 200;
+            res.set_chunked_content_provider("application/json", [body](size_t offset, httplib::DataSink& sink) {
+                if (offset >= body->size()) {
+                    sink.done();
+                    return true;
+                }
+                sink.write(body->data() + offset, std::min<size_t>(16 * 1024, body->size() - offset));
+                return true;
+            });
+            return true;
+        }
+        case FaultKind::html:
+            res.status = 502;
+            res.set_content(
+                "<!DOCTYPE html>\n<html><head><title>502 Bad Gateway</title></head>\n"
+                "<body><h1>Bad Gateway</h1><p>The proxy server received an invalid response.</p></body></html>\n",
+                "text/html");
+            return true;
+        case FaultKind::empty:
+            res.status = 200;
+            res.set_content("", "application/json");
+            return true;
+        case FaultKind::bad_chunked:
+            // The body is written as it is, under a header that promises chunks.
+            res.status = 200;
+            res.set_header("Transfer-Encoding", "chunked");
+            res.set_header("Connection", "close");
+            res.set_content_provider("application/json", [](size_t, httplib::DataSink& sink) {
+                static const char garbage[] = "zz\r\n{\"count\":0}\r\n-1\r\n\r\n";
+                sink.write(garbage, sizeof garbage - 1);
+                sink.done();
+                return true;
+            });
+            return true;
+        case FaultKind::redirect_loop:
+            res.set_redirect("/loop/a");
+            return true;
+        case FaultKind::redirect_away:
+            res.set_redirect(fault.target + relative);
+            return true;
+        case FaultKind::status_document:
+            answer_error(res, fault.status, status_words(fault.status));
+            return true;
+        case FaultKind::status_text:
+            res.status = fault.status;
+            res.set_content(std::string(status_words(fault.status)) + "\n", "text/plain");
+            return true;
+    }
+    return false;
+}
 
 std::string Server::last_token() const {
     std::lock_guard<std::mutex> lock(mutex_);
@@ -100,6 +336,15 @@ void Server::serve(const httplib::Request& req, httplib::Response& res) {
         std::lock_guard<std::mutex> lock(mutex_);
         last_token_ = token;
     }
+    const std::string& prefix = options_.prefix;
+    std::string query;
+    auto mark = req.target.find('?');
+    if (mark != std::string::npos) query = req.target.substr(mark + 1);
+    // The request as its client wrote it below the API root.
+    std::string relative = req.path.compare(0, prefix.size(), prefix) == 0 ? req.path.substr(prefix.size()) : req.path;
+    if (!query.empty()) relative += "?" + query;
+    if (auto fault = take_fault(relative))
+        if (misbehave(*fault, req, relative, res)) return;
     if (token != options_.token) {
         answer_error(res, 403,
                      "The resource you are looking for is restricted and apparently not within your permissions. "
@@ -110,14 +355,10 @@ void Server::serve(const httplib::Request& req, httplib::Response& res) {
         answer_error(res, 429, "You reached your request limit. Wait 60 seconds.");
         return;
     }
-    const std::string& prefix = options_.prefix;
     if (req.path.compare(0, prefix.size(), prefix) != 0) {
         answer_error(res, 404, "The resource you are looking for does not exist.");
         return;
     }
-    std::string query;
-    auto mark = req.target.find('?');
-    if (mark != std::string::npos) query = req.target.substr(mark + 1);
     auto file = data_file(options_.data, req.path.substr(prefix.size()), query);
     std::string content;
     if (!file) {
