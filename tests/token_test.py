@@ -52,7 +52,8 @@ def check(name, condition, detail=""):
 
 def environment(**extra):
     env = {k: v for k, v in os.environ.items()
-           if k in ("PATH", "DISPLAY", "XAUTHORITY", "LANG", "LC_ALL", "TZ")}
+           if k in ("PATH", "DISPLAY", "XAUTHORITY", "LANG", "LC_ALL", "TZ",
+                    "ASAN_OPTIONS", "LSAN_OPTIONS", "UBSAN_OPTIONS")}
     env.update(HOME=folders["home"], XDG_CONFIG_HOME=folders["config"], XDG_DATA_HOME=folders["data"],
                XDG_CACHE_HOME=folders["cache"], XDG_STATE_HOME=folders["state"],
                XDG_RUNTIME_DIR=folders["runtime"], TMPDIR=folders["tmp"], TZ="Europe/Berlin")

@@ -1,0 +1,142 @@
+// libFuzzer target: arbitrary bytes as the body of a service answer.
+//
+// The bytes go through the client's decoding and error test. When a document
+// results, it is handed to every screen's row functions in each place it
+// could hold in the program: the competition list, a competition, standings,
+// matches, a team and a person. The path builders get values taken from it.
+// A body that is not JSON makes decode_answer throw, which is the program's
+// ordinary "not sent" path and so no finding; anything else that throws,
+// crashes or trips a sanitizer is.
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "format/dates.hpp"
+#include "screens/competitions/rows.hpp"
+#include "screens/matches/rows.hpp"
+#include "screens/standings/rows.hpp"
+#include "screens/teams/rows.hpp"
+#include "service/json.hpp"
+#include "service/paths.hpp"
+#include "service/request.hpp"
+
+using namespace scorvane;
+
+namespace {
+
+// Keeps the optimiser from dropping results nobody reads.
+volatile std::size_t sink;
+void use(const std::string& text) { sink = sink + text.size(); }
+void use(const std::vector<std::string>& rows) {
+    for (const auto& row : rows) use(row);
+}
+
+// The answer in the competition list's place.
+void as_competition_list(const Json& doc) {
+    use(competition_rows(doc));
+    for (const auto& entry : items(doc, "competitions")) use(competition_path(member(entry, "code")));
+}
+
+// The answer in a competition's place: the season list, the information
+// screen for each listed season's year and a few others, the diagnostic line.
+void as_competition(const Json& doc) {
+    use(members_line(doc));
+    use(season_rows(doc));
+    std::vector<std::string> years{"", "2020", "1990", "-"};
+    for (const auto& season : items(doc, "seasons")) years.push_back(season_year(season));
+    years.push_back(season_year(member(doc, "currentSeason")));
+    for (const auto& year : years) {
+        use(info_rows(doc, year));
+        use(standings_path(member(doc, "id"), year));
+        use(matches_path(member(doc, "id"), year));
+    }
+}
+
+// The answer in the standings' place: the group list, each group's table and
+// every row's position details.
+void as_standings(const Json& doc) {
+    std::vector<std::string> groups = group_rows(doc);
+    for (const auto& row : groups) {
+        long k = find_group(doc, row);
+        if (k < 0) __builtin_trap();  // a listed group must be found by its own row
+        const Json& table = table_of(doc, k);
+        use(table_rows(table));
+        for (const auto& element : table) {
+            use(position_rows(element));
+            use(team_path(member(member(element, "team"), "id"), "2022"));
+        }
+    }
+    use(table_rows(table_of(doc, -1)));
+    use(table_rows(table_of(doc, static_cast<long>(groups.size()))));
+    find_group(doc, "total table for None, None");
+}
+
+// The answer in the matches' place: the kept matches, their rows, and each
+// kept match's details with its referees found again by their rows.
+void as_matches(const Json& doc) {
+    Json shown = shown_matches(doc);
+    use(match_rows(shown));
+    for (const auto& match : shown) {
+        std::vector<std::string> details = match_detail_rows(match);
+        use(details);
+        for (const auto& row : details)
+            if (first_piece(row) == "Referee" && !find_referee(match, row)) __builtin_trap();
+        find_referee(match, "Referee: None");
+        use(team_path(member(member(match, "homeTeam"), "id"), "2023"));
+        use(team_path(member(member(match, "awayTeam"), "id"), "2023"));
+    }
+}
+
+// The answer in a team's place: its rows, each player found by its row, and
+// the person screens of the coach and every player.
+void as_team(const Json& doc) {
+    std::vector<std::string> rows = team_rows(doc);
+    use(rows);
+    for (const auto& row : rows)
+        if (first_piece(row) == "Player" && !find_player(doc, row)) __builtin_trap();
+    find_player(doc, "Player: None");
+    const Json& coach = member(doc, "coach");
+    if (!is_null(coach)) use(person_rows(coach));
+    for (const auto& player : items(doc, "squad")) use(person_rows(player));
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerInitialize(int*, char***) {
+    // decode_answer writes the URL of an error answer to standard output;
+    // libFuzzer reports on standard error, so standard output can go.
+    int null = open("/dev/null", O_WRONLY);
+    if (null >= 0) {
+        dup2(null, STDOUT_FILENO);
+        close(null);
+    }
+    // Kick-off times are written in a fixed zone with daylight saving.
+    use_zone("Europe/Berlin");
+    return 0;
+}
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+    std::string_view body(reinterpret_cast<const char*>(data), size);
+    Doc doc;
+    try {
+        doc = decode_answer(body, "http://user:secret@127.0.0.1:9/v4/competitions/");
+    } catch (...) {
+        return 0;  // not JSON, or no answer the error test can judge: the request is not sent
+    }
+    if (!doc) __builtin_trap();
+    const Json& d = *doc;
+    as_competition_list(d);
+    as_competition(d);
+    as_standings(d);
+    as_matches(d);
+    as_team(d);
+    use(person_rows(d));
+    use(competition_path(d));
+    use(team_path(member(d, "id"), text_form(member(d, "name"))));
+    return 0;
+}
