@@ -39,6 +39,8 @@ void Mywin::showpanel(wxPanel* p) {
         p->Update();
     }
     Show();
+    // The window's best size follows the screens shown now, not those of before.
+    InvalidateBestSize();
     Fit();
     // Screens lie one over another at the window's corner; the one shown
     // last covers the whole window, so no smaller screen beneath shows through.
@@ -64,11 +66,8 @@ void Mywin::build_screen(ScreenSpec spec) {
     hbox1->Add(list, 1, wxEXPAND | wxALIGN_LEFT | wxALL, 5);
     list->InsertColumn(0, wxString::FromUTF8(spec.heading));
 
-    std::vector<std::string>& choices = spec.rows;
-    choices.push_back(spec.trailing);
-    list->Freeze();
-    for (size_t i = 0; i < choices.size(); ++i) list->InsertItem(static_cast<long>(i), wxString::FromUTF8(choices[i]));
-    list->Thaw();
+    spec.rows.push_back(spec.trailing);
+    list->SetRows(std::move(spec.rows));
     list->Focus(0);
     list->Select(0);
     list->Bind(wxEVT_LIST_ITEM_ACTIVATED, spec.handler, this);

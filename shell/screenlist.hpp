@@ -4,6 +4,9 @@
 // reaches the screen reader with its rows, selection and heading. Both offer
 // the same operations and deliver activations (Enter, double click) as
 // wxEVT_LIST_ITEM_ACTIVATED list events carrying the row's index and text.
+#include <string>
+#include <vector>
+
 #include <wx/listctrl.h>
 #include <wx/string.h>
 
@@ -13,6 +16,10 @@ class ScreenList : public wxListView {
 public:
     ScreenList(wxWindow* parent, wxWindowID id, long style, const wxString& name)
         : wxListView(parent, id, wxDefaultPosition, wxDefaultSize, style, wxDefaultValidator, name) {}
+    // All rows at once (UTF-8), after the column.
+    void SetRows(const std::vector<std::string>& rows) {
+        for (size_t i = 0; i < rows.size(); ++i) InsertItem(static_cast<long>(i), wxString::FromUTF8(rows[i]));
+    }
     wxString GetRowText(long row) const { return GetItemText(row); }
     long GetRowCount() const { return GetItemCount(); }
     long GetSelectedRow() const { return GetFirstSelected(); }
@@ -23,13 +30,17 @@ public:
 
 #include <wx/dataview.h>
 
-class ScreenList : public wxDataViewListCtrl {
+class ScreenList : public wxDataViewCtrl {
 public:
     ScreenList(wxWindow* parent, wxWindowID id, long style, const wxString& name);
 
-    using wxDataViewListCtrl::InsertItem;
     long InsertColumn(long col, const wxString& heading);
-    long InsertItem(long index, const wxString& label);
+    // All rows at once (UTF-8), after the column. The rows are handed to the
+    // tree view in one go, and the column is made as wide as the widest of
+    // them and the heading, measured once here: the tree view then measures
+    // no row itself (it would measure every row, in every list, again and
+    // again). A list is not complete before its rows are set.
+    void SetRows(std::vector<std::string> rows);
     // Gives the row the focused state (the tree view's cursor) and scrolls it into view.
     void Focus(long index);
     // Gives the row the selected state.
@@ -47,12 +58,16 @@ public:
     void ActivateRow(long row);
 
 protected:
-    // Wide enough for the longest row, tall enough for a screenful of rows.
+    // Wide enough for the widest row, tall enough for a screenful of rows.
     wxSize DoGetBestSize() const override;
 
 private:
+    class Rows;
     void OnActivated(wxDataViewEvent& event);
-    wxString longest_;  // the row (or heading) with the most characters
+    // Sets the column's width from the widest row and the heading.
+    void FitColumn();
+    Rows* rows_;       // owned by the control once associated
+    wxString widest_;  // the row (or heading) that is widest on screen
 };
 
 #endif
