@@ -50,7 +50,7 @@ int main() {
     auto init = reinterpret_cast<entry_fn>(GetProcAddress(lib, entry_name));
 #else
     std::string file = own_folder() + "libprogram.so";
-    void* lib = dlopen(file.c_str(), RTLD_NOW | RTLD_LOCAL);
+    void* lib = dlopen(file.c_str(), RTLD_LAZY | RTLD_LOCAL);
     if (!lib) {
         const char* why = dlerror();
         std::fprintf(stderr, "Scorvane: cannot load the library program: %s\n", why ? why : "unknown error");

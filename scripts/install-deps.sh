@@ -11,7 +11,7 @@ packages=(
   libhowardhinnant-date-dev tzdata
   libcpp-httplib-dev libssl-dev
   googletest libgtest-dev
-  xvfb xauth x11-apps xdotool imagemagick
+  xvfb xauth x11-apps xdotool imagemagick libx11-dev libxdamage-dev
   dbus at-spi2-core python3-pyatspi python3-gi gir1.2-atspi-2.0 python3-xlib
   clang libclang-rt-14-dev
   openssl

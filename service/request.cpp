@@ -140,7 +140,8 @@ Response fetch_once(const std::string& url, bool with_headers, std::chrono::stea
     curl_easy_setopt(h.get(), CURLOPT_CONNECTTIMEOUT_MS, static_cast<long>(limits.connect.count()));
     curl_easy_setopt(h.get(), CURLOPT_TIMEOUT_MS, static_cast<long>(left.count()));
     curl_easy_setopt(h.get(), CURLOPT_MAXFILESIZE_LARGE, static_cast<curl_off_t>(limits.body_bytes));
-    curl_easy_setopt(h.get(), CURLOPT_ACCEPT_ENCODING, "");
+    // gzip only: cheap for the service to make and for us to undo.
+    curl_easy_setopt(h.get(), CURLOPT_ACCEPT_ENCODING, "gzip");
     curl_easy_setopt(h.get(), CURLOPT_HTTPHEADER, list.get());
     curl_easy_setopt(h.get(), CURLOPT_WRITEFUNCTION, collect);
     curl_easy_setopt(h.get(), CURLOPT_WRITEDATA, &body);

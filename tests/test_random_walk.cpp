@@ -45,6 +45,18 @@ using namespace scorvane;
 using standin::Fault;
 using standin::FaultKind;
 
+#if defined(__SANITIZE_ADDRESS__)
+constexpr bool address_sanitized = true;
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+constexpr bool address_sanitized = true;
+#else
+constexpr bool address_sanitized = false;
+#endif
+#else
+constexpr bool address_sanitized = false;
+#endif
+
 namespace {
 
 namespace fs = std::filesystem;
@@ -652,9 +664,12 @@ TEST(RandomWalk, EveryStepShowsWhatTheModelSays) {
     // A walk long enough to be past its warm-up at the baseline: the memory
     // grows within a generous margin after it, and every kind of screen and
     // every fault was met.
+    // AddressSanitizer holds freed memory back in its quarantine, so the
+    // resident size says nothing there; its leak check covers that build.
     if (!HasFailure() && steps >= 5000) {
-        EXPECT_LE(rss_end, rss_baseline + std::max<long>(32 * 1024, rss_baseline / 4))
-            << "resident memory grew from " << rss_baseline << " KiB to " << rss_end << " KiB";
+        if (!address_sanitized)
+            EXPECT_LE(rss_end, rss_baseline + std::max<long>(32 * 1024, rss_baseline / 4))
+                << "resident memory grew from " << rss_baseline << " KiB to " << rss_end << " KiB";
         EXPECT_EQ(visits.size(), 10u);
         EXPECT_EQ(fault_uses.size(), std::size(walk_faults));
     }
