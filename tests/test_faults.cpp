@@ -22,12 +22,16 @@
 #include "service/paths.hpp"
 #include "service/request.hpp"
 #include "shell/mywin.hpp"
+#include "gui_support.hpp"
 #include "support.hpp"
 
 using namespace scorvane;
 using standin::Fault;
 using standin::FaultKind;
 using testing_support::TempDir;
+
+using testing_support::Boxes;
+using testing_support::pump;
 
 namespace {
 
@@ -40,32 +44,6 @@ std::string test_token() {
     return testing_support::random_token();
 }
 
-// Answers every message box at once with OK and remembers what it said.
-struct Boxes : wxModalDialogHook {
-    struct Box {
-        std::string caption, message;
-        long style;
-    };
-    std::vector<Box> shown;
-    Boxes() { Register(); }
-    ~Boxes() override { Unregister(); }
-    int Enter(wxDialog* dialog) override {
-        if (auto* box = dynamic_cast<wxMessageDialog*>(dialog)) {
-            shown.push_back({box->GetCaption().utf8_string(), box->GetMessage().utf8_string(),
-                             box->GetMessageDialogStyle()});
-            return wxID_OK;
-        }
-        return wxID_NONE;
-    }
-    void Exit(wxDialog*) override {}
-};
-
-void pump() {
-    for (int i = 0; i < 4; ++i) {
-        wxTheApp->ProcessPendingEvents();
-        wxTheApp->Yield(true);
-    }
-}
 
 ScreenList* list_of(wxWindow* panel) {
     for (wxWindow* child : panel->GetChildren())

@@ -16,48 +16,26 @@
 #include "service/paths.hpp"
 #include "service/request.hpp"
 #include "shell/mywin.hpp"
+#include "gui_support.hpp"
 #include "support.hpp"
 
 using namespace scorvane;
 
+using testing_support::Boxes;
+using testing_support::pump;
+
 namespace {
 
 const std::filesystem::path demo = SCORVANE_DEMO_DATA;
+
+int exit_status = -1;
+void record_exit(int status) { exit_status = status; }
 
 Json load(const std::string& relative) {
     std::ifstream in(demo / relative);
     return Json::parse(in);
 }
 
-// Answers every message box at once with OK and remembers what it said.
-struct Boxes : wxModalDialogHook {
-    struct Box {
-        std::string caption, message;
-        long style;
-    };
-    std::vector<Box> shown;
-    Boxes() { Register(); }
-    ~Boxes() override { Unregister(); }
-    int Enter(wxDialog* dialog) override {
-        if (auto* box = dynamic_cast<wxMessageDialog*>(dialog)) {
-            shown.push_back({box->GetCaption().utf8_string(), box->GetMessage().utf8_string(),
-                             box->GetMessageDialogStyle()});
-            return wxID_OK;
-        }
-        return wxID_NONE;
-    }
-    void Exit(wxDialog*) override {}
-};
-
-int exit_status = -1;
-void record_exit(int status) { exit_status = status; }
-
-void pump() {
-    for (int i = 0; i < 4; ++i) {
-        wxTheApp->ProcessPendingEvents();
-        wxTheApp->Yield(true);
-    }
-}
 
 std::vector<std::string> rows_of(ScreenList* list) {
     std::vector<std::string> rows;
