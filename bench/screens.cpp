@@ -278,7 +278,7 @@ double fetch_ms(const std::string& path, bool as_program) {
     for (const auto& [name, value] : headers) list = curl_slist_append(list, (name + ": " + value).c_str());
     curl_easy_setopt(h, CURLOPT_URL, (baseurl + path).c_str());
     curl_easy_setopt(h, CURLOPT_HTTPHEADER, list);
-    if (as_program) curl_easy_setopt(h, CURLOPT_ACCEPT_ENCODING, "");
+    if (as_program) curl_easy_setopt(h, CURLOPT_ACCEPT_ENCODING, "gzip");
     curl_easy_setopt(h, CURLOPT_NOSIGNAL, 1L);
     curl_easy_setopt(h, CURLOPT_WRITEFUNCTION, collect);
     curl_easy_setopt(h, CURLOPT_WRITEDATA, &body);
