@@ -9,7 +9,8 @@ import sys
 import tempfile
 import time
 
-from Xlib import X, display, protocol
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+from xdesk import close_window, find_window, xdotool  # noqa: E402
 
 args = argparse.ArgumentParser()
 args.add_argument("--bin", required=True)
@@ -33,38 +34,12 @@ def check(name, condition, detail=""):
         print(f"FAILED {name} {detail}")
 
 
-def xdotool(*words):
-    return subprocess.run(["xdotool", *words], capture_output=True, text=True, timeout=30)
-
-
-def find_window(name, timeout=20.0):
-    end = time.time() + timeout
-    while time.time() < end:
-        found = xdotool("search", "--name", f"^{name}$").stdout.split()
-        if found:
-            return int(found[-1])
-        time.sleep(0.1)
-    return None
-
-
 def keys(window, *names):
     # The pointer goes over the window, so the keyboard reaches it with no window manager.
     xdotool("windowfocus", "--sync", str(window))
     for name in names:
         xdotool("key", "--clearmodifiers", name)
         time.sleep(0.3)
-
-
-def close_window(window):
-    """Asks the window to close, as a window manager's close button does."""
-    d = display.Display()
-    w = d.create_resource_object("window", window)
-    protocols = d.intern_atom("WM_PROTOCOLS")
-    delete = d.intern_atom("WM_DELETE_WINDOW")
-    event = protocol.event.ClientMessage(window=w, client_type=protocols, data=(32, [delete, X.CurrentTime, 0, 0, 0]))
-    w.send_event(event, event_mask=X.NoEventMask)
-    d.flush()
-    d.close()
 
 
 class Standin:

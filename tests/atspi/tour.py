@@ -17,6 +17,8 @@ HERE = os.path.dirname(os.path.abspath(__file__))
 sys.path.insert(0, HERE)
 import expect  # noqa: E402
 import road  # noqa: E402
+sys.path.insert(0, os.path.dirname(HERE))
+from xdesk import find_window, xdotool  # noqa: E402
 
 ZONE = "Europe/Berlin"
 
@@ -30,22 +32,8 @@ parser.add_argument("--group", type=int, default=0)
 opts = parser.parse_args()
 
 
-def xdotool(*words):
-    return subprocess.run(["xdotool", *words], capture_output=True, text=True, timeout=30)
-
-
-def find_window(title, timeout=20.0):
-    end = time.time() + timeout
-    while time.time() < end:
-        found = xdotool("search", "--name", f"^{title}$").stdout.split()
-        if found:
-            return found[-1]
-        time.sleep(0.1)
-    return None
-
-
 def capture(window, path):
-    subprocess.run(["import", "-window", window, path], check=True, capture_output=True, timeout=30)
+    subprocess.run(["import", "-window", str(window), path], check=True, capture_output=True, timeout=30)
     with open(path, "rb") as f:
         return hashlib.sha1(f.read()).hexdigest()
 

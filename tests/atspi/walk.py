@@ -21,12 +21,13 @@ import time
 
 import pyatspi
 from gi.repository import Atspi, GLib
-from Xlib import X, display, protocol
 
 HERE = os.path.dirname(os.path.abspath(__file__))
 sys.path.insert(0, HERE)
 import expect  # noqa: E402
 import road  # noqa: E402
+sys.path.insert(0, os.path.dirname(HERE))
+from xdesk import close_window, find_window, xdotool  # noqa: E402
 
 ZONE = "Europe/Berlin"
 EVENT_TYPES = ["focus:", "object:state-changed:focused", "object:active-descendant-changed"]
@@ -88,32 +89,6 @@ def finish(proc, timeout=WAIT):
         out, err = proc.communicate()
         return None, out, err
     return proc.returncode, out, err
-
-
-def xdotool(*words):
-    return subprocess.run(["xdotool", *words], capture_output=True, text=True, timeout=30)
-
-
-def find_window(title, timeout=WAIT):
-    end = time.time() + timeout
-    while time.time() < end:
-        found = xdotool("search", "--name", f"^{title}$").stdout.split()
-        if found:
-            return int(found[-1])
-        time.sleep(0.1)
-    return None
-
-
-def close_window(window):
-    """Asks the window to close, as a window manager's close button does."""
-    d = display.Display()
-    w = d.create_resource_object("window", window)
-    protocols = d.intern_atom("WM_PROTOCOLS")
-    delete = d.intern_atom("WM_DELETE_WINDOW")
-    event = protocol.event.ClientMessage(window=w, client_type=protocols, data=(32, [delete, X.CurrentTime, 0, 0, 0]))
-    w.send_event(event, event_mask=X.NoEventMask)
-    d.flush()
-    d.close()
 
 
 # ---------------------------------------------------------------- AT-SPI

@@ -1,0 +1,34 @@
+"""The X desktop as a user has it, for the tests that drive the real program
+from outside: key presses through xdotool, finding a window by its title,
+and closing it as a window manager's close button does."""
+import subprocess
+import time
+
+from Xlib import X, display, protocol
+
+
+def xdotool(*words):
+    return subprocess.run(["xdotool", *(str(w) for w in words)], capture_output=True, text=True, timeout=30)
+
+
+def find_window(title, timeout=20.0):
+    """The X window id of the newest window with exactly this title, or None."""
+    end = time.time() + timeout
+    while time.time() < end:
+        found = xdotool("search", "--name", f"^{title}$").stdout.split()
+        if found:
+            return int(found[-1])
+        time.sleep(0.1)
+    return None
+
+
+def close_window(window):
+    """Asks the window to close, as a window manager's close button does."""
+    d = display.Display()
+    w = d.create_resource_object("window", window)
+    protocols = d.intern_atom("WM_PROTOCOLS")
+    delete = d.intern_atom("WM_DELETE_WINDOW")
+    event = protocol.event.ClientMessage(window=w, client_type=protocols, data=(32, [delete, X.CurrentTime, 0, 0, 0]))
+    w.send_event(event, event_mask=X.NoEventMask)
+    d.flush()
+    d.close()
