@@ -2,6 +2,7 @@
 // Small helpers shared by the tests: temporary folders, a running stand-in
 // service, and a random token.
 #include <filesystem>
+#include <cstdlib>
 #include <fstream>
 #include <memory>
 #include <random>
@@ -50,5 +51,34 @@ struct RunningStandin {
         scorvane::headers = {{"X-Auth-Token", token}};
     }
 };
+
+// Makes a self-signed certificate for 127.0.0.1 and its key in `dir`
+// (key.pem, cert.pem) with the openssl command.
+inline bool make_certificate(const std::filesystem::path& dir) {
+    std::string command = "openssl req -x509 -newkey ec -pkeyopt ec_paramgen_curve:prime256v1 -nodes -days 1"
+                          " -subj /CN=127.0.0.1 -addext subjectAltName=IP:127.0.0.1 -keyout '" +
+                          (dir / "key.pem").string() + "' -out '" + (dir / "cert.pem").string() +
+                          "' >/dev/null 2>&1";
+    return std::system(command.c_str()) == 0;
+}
+
+// The stand-in over HTTPS with a fresh self-signed certificate made in
+// `keys`, or nothing when it cannot be made. The private key is removed as
+// soon as the server has read it.
+inline std::unique_ptr<standin::Server> https_standin(const std::filesystem::path& data, const std::string& token,
+                                                      const TempDir& keys) {
+    const auto key = keys.path / "key.pem", cert = keys.path / "cert.pem";
+    if (!make_certificate(keys.path)) return nullptr;
+    standin::Options options{data, token};
+    options.cert = cert;
+    options.key = key;
+    auto secure = std::make_unique<standin::Server>(options);
+    if (secure->bind(0) > 0)
+        secure->start();
+    else
+        secure.reset();
+    std::filesystem::remove(key);
+    return secure;
+}
 
 }  // namespace testing_support

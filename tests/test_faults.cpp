@@ -53,14 +53,6 @@ ScreenList* list_of(wxWindow* panel) {
 
 bool has_keyboard_focus(ScreenList* list) { return list && gtk_widget_is_focus(list->GtkGetTreeView()); }
 
-// Makes a self-signed certificate for 127.0.0.1 and its key in `dir`.
-bool make_certificate(const std::filesystem::path& dir) {
-    std::string command = "openssl req -x509 -newkey ec -pkeyopt ec_paramgen_curve:prime256v1 -nodes -days 1"
-                          " -subj /CN=127.0.0.1 -addext subjectAltName=IP:127.0.0.1 -keyout '" +
-                          (dir / "key.pem").string() + "' -out '" + (dir / "cert.pem").string() +
-                          "' >/dev/null 2>&1";
-    return std::system(command.c_str()) == 0;
-}
 
 // The servers every fault is played on: the stand-in the program talks to,
 // another origin serving the same data with another token, and the same
@@ -76,18 +68,7 @@ struct Servers {
         home.start();
         elsewhere.bind(0);
         elsewhere.start();
-        if (make_certificate(keys.path)) {
-            standin::Options options{demo, token};
-            options.cert = keys.path / "cert.pem";
-            options.key = keys.path / "key.pem";
-            secure = std::make_unique<standin::Server>(options);
-            if (secure->bind(0) > 0)
-                secure->start();
-            else
-                secure.reset();
-        }
-        // The key is read; it is not left lying about for longer than needed.
-        std::filesystem::remove(keys.path / "key.pem");
+        secure = testing_support::https_standin(demo, token, keys);
     }
 };
 
@@ -307,7 +288,7 @@ TEST(StandinFaults, EachFaultBreaksTheAnswerAsItSays) {
 
 TEST(StandinFaults, HttpsWithACertificateOfTheCallers) {
     TempDir keys;
-    ASSERT_TRUE(make_certificate(keys.path));
+    ASSERT_TRUE(testing_support::make_certificate(keys.path));
     const std::string token = test_token();
     standin::Options options{demo, token};
     options.cert = keys.path / "cert.pem";

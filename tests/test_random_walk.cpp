@@ -436,13 +436,6 @@ const char* request_path(Req kind) {
     return "";
 }
 
-bool make_certificate(const fs::path& dir) {
-    std::string command = "openssl req -x509 -newkey ec -pkeyopt ec_paramgen_curve:prime256v1 -nodes -days 1"
-                          " -subj /CN=127.0.0.1 -addext subjectAltName=IP:127.0.0.1 -keyout '" +
-                          (dir / "key.pem").string() + "' -out '" + (dir / "cert.pem").string() +
-                          "' >/dev/null 2>&1";
-    return std::system(command.c_str()) == 0;
-}
 
 int exits_seen = 0;
 
@@ -463,18 +456,7 @@ TEST(RandomWalk, EveryStepShowsWhatTheModelSays) {
     ASSERT_GT(elsewhere.bind(0), 0);
     elsewhere.start();
     testing_support::TempDir keys;
-    std::unique_ptr<standin::Server> secure;
-    if (make_certificate(keys.path)) {
-        standin::Options options{demo, token};
-        options.cert = keys.path / "cert.pem";
-        options.key = keys.path / "key.pem";
-        secure = std::make_unique<standin::Server>(options);
-        if (secure->bind(0) > 0)
-            secure->start();
-        else
-            secure.reset();
-    }
-    fs::remove(keys.path / "key.pem");
+    std::unique_ptr<standin::Server> secure = testing_support::https_standin(demo, token, keys);
     ASSERT_TRUE(secure) << "no HTTPS stand-in: is the openssl command there?";
 
     // The model's documents, all read before the walk, so that its memory is the program's.
