@@ -37,4 +37,12 @@ inline void pump() {
     }
 }
 
+// The index of the first row with this text, or -1.
+template <class List>
+long find_row(List* list, const std::string& text) {
+    for (long i = 0; i < list->GetRowCount(); ++i)
+        if (list->GetRowText(i).utf8_string() == text) return i;
+    return -1;
+}
+
 }  // namespace testing_support

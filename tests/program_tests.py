@@ -10,7 +10,7 @@ import tempfile
 import time
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from xdesk import close_window, find_window, xdotool  # noqa: E402
+from xdesk import close_window, find_window, finish, xdotool  # noqa: E402
 
 args = argparse.ArgumentParser()
 args.add_argument("--bin", required=True)
@@ -62,16 +62,6 @@ def start(env_extra, home):
     env.update(HOME=home, XDG_CONFIG_HOME=os.path.join(home, ".config"), TZ="Europe/Berlin")
     env.update(env_extra)
     return subprocess.Popen([SCORVANE], env=env, stdout=subprocess.PIPE, stderr=subprocess.PIPE, text=True)
-
-
-def finish(proc, timeout=20):
-    try:
-        out, err = proc.communicate(timeout=timeout)
-    except subprocess.TimeoutExpired:
-        proc.kill()
-        out, err = proc.communicate()
-        return None, out, err
-    return proc.returncode, out, err
 
 
 standin = Standin()

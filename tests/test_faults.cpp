@@ -335,8 +335,8 @@ struct Session {
         pump();
     }
     long row_of(ListRef& list, const std::string& text) {
-        for (long i = 0; i < list->GetRowCount(); ++i)
-            if (list->GetRowText(i).utf8_string() == text) return i;
+        long row = testing_support::find_row(list.get(), text);
+        if (row >= 0) return row;
         ADD_FAILURE() << "no row " << text;
         return 0;
     }

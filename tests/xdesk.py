@@ -32,3 +32,14 @@ def close_window(window):
     w.send_event(event, event_mask=X.NoEventMask)
     d.flush()
     d.close()
+
+
+def finish(proc, timeout=20.0):
+    """(exit status or None when it had to be killed, stdout, stderr) of a started program."""
+    try:
+        out, err = proc.communicate(timeout=timeout)
+    except subprocess.TimeoutExpired:
+        proc.kill()
+        out, err = proc.communicate()
+        return None, out, err
+    return proc.returncode, out, err

@@ -27,7 +27,7 @@ sys.path.insert(0, HERE)
 import expect  # noqa: E402
 import road  # noqa: E402
 sys.path.insert(0, os.path.dirname(HERE))
-from xdesk import close_window, find_window, xdotool  # noqa: E402
+from xdesk import close_window, find_window, finish, xdotool  # noqa: E402
 
 ZONE = "Europe/Berlin"
 EVENT_TYPES = ["focus:", "object:state-changed:focused", "object:active-descendant-changed"]
@@ -79,16 +79,6 @@ def start_program(standin, home):
                SCORVANE_BASE_URL=standin.url, SCORVANE_TOKEN=standin.token)
     return subprocess.Popen([os.path.join(opts.bin, "Scorvane")], env=env, stdout=subprocess.PIPE,
                             stderr=subprocess.PIPE, text=True)
-
-
-def finish(proc, timeout=WAIT):
-    try:
-        out, err = proc.communicate(timeout=timeout)
-    except subprocess.TimeoutExpired:
-        proc.kill()
-        out, err = proc.communicate()
-        return None, out, err
-    return proc.returncode, out, err
 
 
 # ---------------------------------------------------------------- AT-SPI
@@ -316,7 +306,7 @@ def walk(app_proc, app, events, steps):
             key(step.key)
 
         if step.kind == road.EXIT:
-            status, out, err = finish(app_proc)
+            status, out, err = finish(app_proc, WAIT)
             check("Exit. ends the program with status 0", status == 0, f"status {status}; {err[-400:]}")
             return out, err
 
@@ -454,7 +444,7 @@ def main():
             wait_for(lambda: any(e[0] == "object:state-changed:focused" and e[2] == 1
                                  and safe_name(e[1]) == steps[first_forward].screen.name for e in events.since(mark)))
             close_window(window)
-        status, out, err = finish(proc)
+        status, out, err = finish(proc, WAIT)
         check("closing the window ends the program with status 0", status == 0, f"status {status}; {err[-400:]}")
     finally:
         for proc in started_programs:
