@@ -1,4 +1,6 @@
 // The match list, the match details, and what the two details screens do.
+#include <algorithm>
+
 #include "screens/matches/rows.hpp"
 #include "screens/standings/rows.hpp"
 #include "service/paths.hpp"
@@ -10,11 +12,17 @@ namespace scorvane {
 void Mywin::Vmatches() {
     matches = request(matches_path(member(*comp, "id"), season));
     if (is_error(matches)) return;
-    Json shown = shown_matches(*matches);
-    std::vector<std::string> rows = match_rows(shown);
     // The stored list keeps only the matches with a row, so rows and matches
-    // correspond by position.
-    if (matches->is_object()) (*matches)["matches"] = std::move(shown);
+    // correspond by position. Filtered where it lies: no match is copied.
+    if (matches->is_object()) {
+        Json& list = (*matches)["matches"];
+        if (list.is_array())
+            list.erase(std::remove_if(list.begin(), list.end(), [](const Json& m) { return !match_shown(m); }),
+                       list.end());
+        else
+            list = Json::array();
+    }
+    std::vector<std::string> rows = match_rows(items(*matches, "matches"));
     build_screen({cpanel, choices3, "Matches.", "Matches.", std::move(rows), "Back.", &Mywin::viewmatch, "Matches."});
 }
 
