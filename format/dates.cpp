@@ -7,6 +7,8 @@
 #include <date/date.h>
 #include <date/tz.h>
 
+#include "format/zone_data.hpp"
+
 namespace scorvane {
 
 const date::time_zone* tz = nullptr;
@@ -100,11 +102,13 @@ std::string nice_date2(const std::string& text) {
 }
 
 void use_zone(const std::string& name) {
+    use_own_zone_data();
     tz = date::locate_zone(name);
     clock = tz->name();
 }
 
 void find_local_zone() {
+    use_own_zone_data();
     // TZ wins, as it does for the C library; its leading ":" only marks a file name.
     if (const char* env = std::getenv("TZ")) {
         std::string name = env;
@@ -125,8 +129,7 @@ void find_local_zone() {
         }
     }
     try {
-        tz = date::current_zone();
-        clock = tz->name();
+        use_zone(machine_zone_name());
         return;
     } catch (const std::exception&) {
     }

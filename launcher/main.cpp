@@ -40,11 +40,20 @@ std::string own_folder() {
 
 int main() {
 #ifdef _WIN32
+    // Windows' own DLLs only from the system folder, never from the current
+    // folder; program.dll by its full path, with what it needs beside it.
+    SetDefaultDllDirectories(LOAD_LIBRARY_SEARCH_SYSTEM32);
     std::wstring file = own_folder() + L"program.dll";
-    HMODULE lib = LoadLibraryW(file.c_str());
+    HMODULE lib = LoadLibraryExW(file.c_str(), nullptr,
+                                 LOAD_LIBRARY_SEARCH_DLL_LOAD_DIR | LOAD_LIBRARY_SEARCH_SYSTEM32);
     if (!lib) {
-        std::fprintf(stderr, "Scorvane: cannot load the library program.dll (error %lu)\n",
-                     static_cast<unsigned long>(GetLastError()));
+        unsigned long code = GetLastError();
+        std::fprintf(stderr, "Scorvane: cannot load the library program.dll (error %lu)\n", code);
+        // A GUI program has no console to show that line: say it in a box too.
+        std::wstring text = L"Scorvane cannot load its library:\n" + file +
+                            L"\n\nprogram.dll must stay in the same folder as Scorvane.exe. Error " +
+                            std::to_wstring(code) + L".";
+        MessageBoxW(nullptr, text.c_str(), L"Scorvane", MB_OK | MB_ICONERROR);
         return 1;
     }
     auto init = reinterpret_cast<entry_fn>(GetProcAddress(lib, entry_name));

@@ -12,18 +12,30 @@
 
 #ifdef __WXMSW__
 
+// The native list view. Its rows, selection and focus are the control's own,
+// and a screen reader reads them from it; only the list's name needs help
+// (see SetName).
 class ScreenList : public wxListView {
 public:
-    ScreenList(wxWindow* parent, wxWindowID id, long style, const wxString& name)
-        : wxListView(parent, id, wxDefaultPosition, wxDefaultSize, style, wxDefaultValidator, name) {}
-    // All rows at once (UTF-8), after the column.
-    void SetRows(const std::vector<std::string>& rows) {
-        for (size_t i = 0; i < rows.size(); ++i) InsertItem(static_cast<long>(i), wxString::FromUTF8(rows[i]));
-    }
-    wxString GetRowText(long row) const { return GetItemText(row); }
+    ScreenList(wxWindow* parent, wxWindowID id, long style, const wxString& name);
+    // All rows at once (UTF-8), after the column; the column then fits the
+    // widest row and the heading, so no row is cut short on screen.
+    void SetRows(const std::vector<std::string>& rows);
+    // Also names the list for assistive technology: the name a screen reader
+    // asks the list for (MSAA's accName, and through it UI Automation's Name).
+    void SetName(const wxString& name) override;
+
+    wxString GetRowText(long row) const;
     long GetRowCount() const { return GetItemCount(); }
     long GetSelectedRow() const { return GetFirstSelected(); }
     long GetFocusedRow() const { return GetFocusedItem(); }
+    wxString GetHeading() const;
+
+    // Delivers an activation of `row` exactly as Enter or a double click does.
+    void ActivateRow(long row);
+
+protected:
+    wxSize DoGetBestClientSize() const override;
 };
 
 #else

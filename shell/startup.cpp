@@ -16,6 +16,7 @@
 #include "service/settings.hpp"
 #include "service/paths.hpp"
 #include "shell/mywin.hpp"
+#include "shell/program_icon.hpp"
 
 namespace scorvane {
 
@@ -81,7 +82,7 @@ int main() {
     competitions = result;
 
     auto* window = new Mywin(nullptr, "Scorvane. By Tellurim");
-    (void)window;
+    give_program_icon(*window);
     wxTheApp->OnRun();
     return 0;
 }

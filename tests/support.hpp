@@ -8,8 +8,11 @@
 #include <random>
 #include <string>
 
-#include "demo/standin.hpp"
 #include "service/request.hpp"
+#ifndef _WIN32
+// The stand-in service is a Linux program; Windows tests reach it from outside.
+#include "demo/standin.hpp"
+#endif
 
 namespace testing_support {
 
@@ -24,8 +27,11 @@ inline std::string random_token() {
 struct TempDir {
     std::filesystem::path path;
     TempDir() {
-        std::string pattern = (std::filesystem::temp_directory_path() / "scorvane-test-XXXXXX").string();
-        path = mkdtemp(pattern.data());
+        // A new folder of a random name (creating it fails when the name is taken).
+        const auto base = std::filesystem::temp_directory_path();
+        do path = base / ("scorvane-test-" + random_token().substr(0, 12));
+        while (!std::filesystem::create_directory(path));
+        std::filesystem::permissions(path, std::filesystem::perms::owner_all);  // for the owner alone
     }
     ~TempDir() {
         std::error_code ec;
@@ -38,6 +44,7 @@ struct TempDir {
     }
 };
 
+#ifndef _WIN32
 // A stand-in service on a free loopback port, with the program's settings
 // pointing at it for as long as it lives.
 struct RunningStandin {
@@ -80,5 +87,6 @@ inline std::unique_ptr<standin::Server> https_standin(const std::filesystem::pat
     std::filesystem::remove(key);
     return secure;
 }
+#endif
 
 }  // namespace testing_support

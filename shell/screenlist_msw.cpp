@@ -1,0 +1,88 @@
+// The list of every screen on Windows: the native report list view.
+#include "shell/screenlist.hpp"
+
+#ifdef __WXMSW__
+
+#include <algorithm>
+
+#include <wx/access.h>
+#include <wx/display.h>
+#include <wx/settings.h>
+
+namespace {
+
+#if wxUSE_ACCESSIBILITY
+// What a screen reader gets when it asks the list itself for its name: the
+// window name the screen gave the list. Everything else (rows, states, focus,
+// the heading) is answered by Windows' own accessible object of the list
+// view, to which wxWidgets hands every question this one leaves out.
+class ListName : public wxAccessible {
+public:
+    explicit ListName(wxWindow* list) : wxAccessible(list) {}
+    wxAccStatus GetName(int child, wxString* name) override {
+        if (child != wxACC_SELF) return wxACC_NOT_IMPLEMENTED;
+        *name = GetWindow()->GetName();
+        return wxACC_OK;
+    }
+};
+#else
+#error "The Windows build needs wxWidgets with accessibility (wxUSE_ACCESSIBILITY)."
+#endif
+
+}  // namespace
+
+ScreenList::ScreenList(wxWindow* parent, wxWindowID id, long style, const wxString& name)
+    : wxListView(parent, id, wxDefaultPosition, wxDefaultSize, style, wxDefaultValidator, name) {
+    SetAccessible(new ListName(this));  // owned by the window
+}
+
+void ScreenList::SetRows(const std::vector<std::string>& rows) {
+    for (size_t i = 0; i < rows.size(); ++i) InsertItem(static_cast<long>(i), wxString::FromUTF8(rows[i]));
+    if (GetColumnCount() > 0) SetColumnWidth(0, wxLIST_AUTOSIZE_USEHEADER);
+    InvalidateBestSize();
+}
+
+void ScreenList::SetName(const wxString& name) {
+    wxListView::SetName(name);
+    // Tell a screen reader that may be looking at the list already.
+    wxAccessible::NotifyEvent(wxACC_EVENT_OBJECT_NAMECHANGE, this, wxOBJID_CLIENT, wxACC_SELF);
+}
+
+wxString ScreenList::GetRowText(long row) const {
+    if (row < 0 || row >= GetItemCount()) return wxString();
+    return GetItemText(row);
+}
+
+wxString ScreenList::GetHeading() const {
+    wxListItem column;
+    column.SetMask(wxLIST_MASK_TEXT);
+    return GetColumnCount() > 0 && GetColumn(0, column) ? column.GetText() : wxString();
+}
+
+void ScreenList::ActivateRow(long row) {
+    if (row < 0 || row >= GetItemCount()) return;
+    wxListEvent activated(wxEVT_LIST_ITEM_ACTIVATED, GetId());
+    activated.SetEventObject(this);
+    activated.m_itemIndex = row;
+    activated.m_item.SetId(row);
+    activated.m_item.SetColumn(0);
+    activated.m_item.SetText(GetRowText(row));
+    ProcessWindowEvent(activated);
+}
+
+wxSize ScreenList::DoGetBestClientSize() const {
+    // The column (fitted to the rows) and room for the vertical scroll bar,
+    // at most four fifths of the screen wide; the height of a screenful of rows.
+    constexpr int shown_rows = 15;
+    wxSize size = wxListView::DoGetBestClientSize();
+    size.x += wxSystemSettings::GetMetric(wxSYS_VSCROLL_X, this) + 4;
+    const int display = wxDisplay(this).GetClientArea().GetWidth();
+    size.x = std::clamp(size.x, 200, std::max(200, display * 4 / 5));
+    wxRect row;
+    int rows = std::clamp(static_cast<int>(GetItemCount()), 1, shown_rows);
+    int row_height = GetItemCount() > 0 && GetItemRect(0, row) ? row.height : GetCharHeight() + 6;
+    size.y = std::max(size.y, row_height * (rows + 2));
+    return size;
+}
+
+#endif

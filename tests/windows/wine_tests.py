@@ -1,0 +1,436 @@
+#!/usr/bin/env python3
+"""The Windows build under wine: the unit tests, the real Scorvane.exe driven
+by key presses and read back through MSAA as a Windows screen reader reads
+it, settings and exit statuses, the portable zip and the installer.
+
+Run by scripts/test-windows.sh, which gives it a fresh wine prefix (WINEPREFIX)
+and an X display (Xvfb). The stand-in service is the Linux program of the
+native build, reached on 127.0.0.1. Exit status 0 when every check passed."""
+import argparse
+import copy
+import json
+import os
+import secrets
+import shutil
+import subprocess
+import sys
+import tempfile
+import time
+
+HERE = os.path.dirname(os.path.abspath(__file__))
+sys.path.insert(0, os.path.join(os.path.dirname(HERE), "atspi"))
+sys.path.insert(0, os.path.dirname(HERE))
+import expect  # noqa: E402
+import road  # noqa: E402
+from xdesk import find_window, finish, xdotool  # noqa: E402
+
+ZONE = "Europe/Berlin"
+WAIT = 30.0          # seconds for a screen to answer (wine on a busy machine is slow)
+TITLE = expect.TITLE
+
+parser = argparse.ArgumentParser()
+parser.add_argument("--build", required=True, help="build-windows/: Scorvane.exe, tests/, the packages")
+parser.add_argument("--standin", required=True, help="the Linux stand-in service program")
+parser.add_argument("--data", required=True, help="the data of the key-press walk (tests/atspi/data)")
+parser.add_argument("--demo-data", required=True, help="the stand-in's demo data")
+parser.add_argument("--only", default="", help="comma-separated parts to run (unit,walk,program,zip,installer)")
+opts = parser.parse_args()
+ONLY = set(filter(None, opts.only.split(",")))
+
+passed = failed = 0
+timings = {}
+
+
+def check(name, condition, detail=""):
+    global passed, failed
+    if condition:
+        passed += 1
+        print(f"ok {name}", flush=True)
+    else:
+        failed += 1
+        print(f"FAILED {name} {detail}", flush=True)
+    return condition
+
+
+def wanted(part):
+    return not ONLY or part in ONLY
+
+
+PREFIX = os.environ["WINEPREFIX"]
+USER = os.environ.get("USER") or "root"
+
+
+def drive_c(*parts):
+    return os.path.join(PREFIX, "drive_c", *parts)
+
+
+def appdata():
+    return drive_c("users", USER, "AppData", "Roaming")
+
+
+def wine_env(extra=None):
+    """The environment of a Windows program: nothing of the program's own settings unless given."""
+    env = {k: v for k, v in os.environ.items() if not k.startswith("SCORVANE_")}
+    env.update(TZ=ZONE)
+    env.update(extra or {})
+    return env
+
+
+def wine(args, extra=None, **kw):
+    return subprocess.Popen(["wine", *args], env=wine_env(extra), stdout=subprocess.PIPE, stderr=subprocess.PIPE,
+                            text=True, **kw)
+
+
+def wait_wineserver():
+    subprocess.run(["wineserver", "-w"], timeout=300)
+
+
+def poll(condition, timeout=WAIT, every=0.2):
+    end = time.time() + timeout
+    while True:
+        value = condition()
+        if value or time.time() > end:
+            return value
+        time.sleep(every)
+
+
+class Standin:
+    def __init__(self, data):
+        self.token = secrets.token_hex(16)
+        env = dict(os.environ, SCORVANE_STANDIN_TOKEN=self.token)
+        self.proc = subprocess.Popen([opts.standin, "--port", "0", "--data", data], env=env,
+                                     stdout=subprocess.PIPE, text=True)
+        line = self.proc.stdout.readline()
+        self.url = f"http://127.0.0.1:{int(line.rsplit(':', 1)[1])}/v4/"
+        self.settings = {"SCORVANE_BASE_URL": self.url, "SCORVANE_TOKEN": self.token}
+
+    def stop(self):
+        self.proc.terminate()
+        self.proc.wait(timeout=10)
+
+
+class Reader:
+    """accname.exe, kept running: what MSAA says about the program's lists."""
+
+    def __init__(self):
+        self.proc = subprocess.Popen(["wine", os.path.join(opts.build, "tests", "accname.exe")], env=wine_env(),
+                                     stdin=subprocess.PIPE, stdout=subprocess.PIPE, stderr=subprocess.DEVNULL,
+                                     text=True, encoding="utf-8")
+
+    def lists(self, title=TITLE):
+        self.proc.stdin.write(title + "\n")
+        self.proc.stdin.flush()
+        line = self.proc.stdout.readline()
+        try:
+            return json.loads(line.strip())
+        except ValueError:
+            return []
+
+    def focused(self, title=TITLE):
+        found = [entry for entry in self.lists(title) if entry.get("focused")]
+        return found[0] if len(found) == 1 else None
+
+    def stop(self):
+        self.proc.stdin.close()
+        self.proc.wait(timeout=20)
+
+
+def keys(window, *names):
+    for name in names:
+        # With no window manager a key reaches only a window that was given the focus.
+        xdotool("windowfocus", "--sync", str(window))
+        xdotool("key", "--clearmodifiers", name)
+        time.sleep(0.15)
+
+
+def lines(text):
+    return text.replace("\r\n", "\n")
+
+
+# ---------------------------------------------------------------- the unit tests
+
+def unit_tests(standin):
+    exe = os.path.join(opts.build, "tests", "unit_tests.exe")
+    started = time.time()
+    run = subprocess.run(["wine", exe], env=wine_env({
+        "SCORVANE_EXPECT_MACHINE_ZONE": ZONE, "SCORVANE_TEST_SERVICE": standin.url,
+        "SCORVANE_TEST_TOKEN": standin.token}), capture_output=True, text=True, timeout=600)
+    timings["unit tests"] = time.time() - started
+    out = lines(run.stdout)
+    summary = [ln for ln in out.splitlines() if ln.startswith("[  PASSED  ]") or ln.startswith("[  FAILED  ]")
+               or ln.startswith("[  SKIPPED ]") or "tests ran" in ln]
+    print("\n".join(summary))
+    check("the unit tests pass under wine", run.returncode == 0 and "[  PASSED  ]" in out,
+          f"status {run.returncode}\n{out[-3000:]}")
+    check("no unit test is skipped under wine", "[  SKIPPED ]" not in out, out[-1500:])
+    # Windows' own zone is another one: the program follows it.
+    run = subprocess.run(["wine", exe, "--gtest_filter=WindowsLocalZone.WithoutTZ*"],
+                         env=wine_env({"TZ": "America/New_York", "SCORVANE_EXPECT_MACHINE_ZONE": "America/New_York"}),
+                         capture_output=True, text=True, timeout=300)
+    check("with Windows in New York's zone, that zone is found", run.returncode == 0 and "1 test" in run.stdout,
+          lines(run.stdout)[-1500:])
+
+
+# ---------------------------------------------------------------- the walk
+
+def same_screen(seen, screen, row):
+    """The focused list as MSAA shows it against the expected screen; rows
+    only when MSAA gives them."""
+    if seen is None or seen.get("name") != screen.name:
+        return False
+    if seen.get("rows"):
+        return seen["rows"] == screen.rows and seen.get("focused_row") == row
+    return True
+
+
+def walk(standin, reader, exe):
+    data = standin.data_copy
+    docs = expect.Documents(data)
+
+    def refresh(standings):
+        fresh = copy.deepcopy(standings)
+        fresh["standings"][-1]["stage"] = "RELEGATION_ROUND"
+        return fresh
+
+    steps = road.Road(docs, "FVL", 1, 1, ZONE, refresh=refresh).steps
+    proc = wine([exe], standin.settings)
+    window = find_window(TITLE, timeout=90)
+    if not check("the window appears", window is not None):
+        proc.kill()
+        return
+    started = time.time()
+    lists = {}      # level -> the window handle of the list open at that level
+    rows_seen = False
+    names_checked = 0
+    for step in steps:
+        if step.before is not None:
+            step.before()
+        if step.key is not None:
+            keys(window, step.key)
+        where = f"{step.label} ({step.kind}, key {step.key})"
+        if step.kind == road.EXIT:
+            status, out, err = finish(proc, WAIT)
+            check("Exit. ends Scorvane.exe with status 0", status == 0, f"status {status}; {err[-400:]}")
+            check("no request failed on the road", "http" not in out, out)
+            check("the token is never printed", standin.token not in out + err)
+            break
+        if step.kind == road.MOVE and not rows_seen:
+            continue
+        seen = poll(lambda: (lambda f: f if same_screen(f, step.screen, step.row) else None)(reader.focused()))
+        if not check(f"{where}: the focused list is named {step.screen.name!r}", seen is not None,
+                     f"MSAA shows {reader.lists()}"):
+            proc.kill()
+            finish(proc)
+            return
+        names_checked += 1
+        rows_seen = rows_seen or bool(seen.get("rows"))
+        if step.kind == road.BACK:
+            check(f"{where}: the list below has the focus again", seen["hwnd"] == lists.get(step.level),
+                  f"{seen['hwnd']} against {lists.get(step.level)}")
+        elif step.kind in (road.FORWARD, road.REBUILT, road.START):
+            check(f"{where}: a new list has the focus", seen["hwnd"] not in lists.values())
+            check(f"{where}: the list's role is a list (MSAA)", seen.get("role") == 0x21, f"role {seen.get('role')}")
+        lists[step.level] = seen["hwnd"]
+        for level in [lv for lv in lists if lv > step.level]:
+            del lists[level]
+    timings["walk"] = time.time() - started
+    print(f"the walk read {names_checked} screens through MSAA; rows {'with' if rows_seen else 'without'} text")
+    check("MSAA names were read on at least two screens", names_checked >= 2)
+    icon = subprocess.run(["wine", os.path.join(opts.build, "tests", "accname.exe"), "--icon", TITLE],
+                          env=wine_env(), capture_output=True, text=True, timeout=60)
+    del icon   # the window is gone by now; the icon is checked in program_runs
+
+
+# ---------------------------------------------------------------- the program from outside
+
+def program_runs(standin, reader, exe):
+    # The window's icon, and closing the window.
+    proc = wine([exe], standin.settings)
+    window = find_window(TITLE, timeout=90)
+    if check("the window appears again", window is not None):
+        poll(lambda: reader.focused() is not None)
+        icon = subprocess.run(["wine", os.path.join(opts.build, "tests", "accname.exe"), "--icon", TITLE],
+                              env=wine_env(), capture_output=True, text=True, timeout=60)
+        check("the window carries the program's icon", icon.stdout.strip() == "1", icon.stdout)
+        keys(window, "End", "Return")
+    status, out, err = finish(proc, WAIT)
+    check("Exit. on the competition list: status 0", status == 0, f"status {status}")
+
+    # A failed request at start: the box, then status 0, and no main window.
+    bad_token = secrets.token_hex(16)
+    proc = wine([exe], {"SCORVANE_BASE_URL": standin.url, "SCORVANE_TOKEN": bad_token})
+    box = find_window("Oh, no!", timeout=90)
+    check('a refused start shows the "Oh, no!" box', box is not None)
+    check("no main window behind the error box", find_window(TITLE, timeout=0.5) is None)
+    if box:
+        keys(box, "Return")
+    status, out, err = finish(proc, WAIT)
+    check("a refused start ends with status 0", status == 0, f"status {status}")
+    check("the refused URL is printed, in a Windows line", out == standin.url + "competitions\r\n"
+          or out == standin.url + "competitions\n", repr(out))
+    check("a refused token is never printed", bad_token not in out + err)
+
+    # No service at all.
+    proc = wine([exe], {"SCORVANE_BASE_URL": "http://127.0.0.1:9/v4/", "SCORVANE_TOKEN": standin.token})
+    box = find_window("Oh, no!", timeout=90)
+    check("no connection at start shows the box", box is not None)
+    if box:
+        keys(box, "Return")
+    status, out, err = finish(proc, WAIT)
+    check("no connection at start: status 0, nothing printed", status == 0 and out == "", f"status {status} {out!r}")
+
+    # Bad settings: a box that says what to set, status 2.
+    for name, env in [("no settings", {}),
+                      ("malformed token", {"SCORVANE_BASE_URL": standin.url, "SCORVANE_TOKEN": "ABC"}),
+                      ("plain http to another host",
+                       {"SCORVANE_BASE_URL": "http://192.0.2.1/v4/", "SCORVANE_TOKEN": standin.token})]:
+        proc = wine([exe], env)
+        box = find_window("Scorvane settings", timeout=90)
+        check(f"{name}: a settings box appears", box is not None)
+        if box:
+            keys(box, "Return")
+        status, out, err = finish(proc, WAIT)
+        check(f"{name}: status 2", status == 2, f"status {status}")
+        check(f"{name}: the token is never shown", standin.token not in out + err)
+
+    # %APPDATA%\scorvane.ini when the environment says nothing.
+    ini = os.path.join(appdata(), "scorvane.ini")
+    os.makedirs(appdata(), exist_ok=True)
+    with open(ini, "w", newline="\r\n") as f:
+        f.write(f"base_url = {standin.url}\ntoken = {standin.token}\n")
+    proc = wine([exe])
+    window = find_window(TITLE, timeout=90)
+    check(r"settings from %APPDATA%\scorvane.ini reach the service", window is not None)
+    if window:
+        seen = poll(lambda: reader.focused())
+        check("the competition list is read through MSAA", seen is not None and seen.get("name") == "Competition List.",
+              str(seen))
+        keys(window, "End", "Return")
+    status, out, err = finish(proc, WAIT)
+    check(r"Exit. after settings from %APPDATA%\scorvane.ini", status == 0, f"status {status}")
+    os.remove(ini)
+
+    # A launcher without its library says so and fails.
+    lonely = tempfile.mkdtemp(prefix="scorvane-lonely-", dir=drive_c())
+    shutil.copy(exe, os.path.join(lonely, "Scorvane.exe"))
+    proc = wine([os.path.join(lonely, "Scorvane.exe")])
+    box = find_window("Scorvane", timeout=60)
+    check("a missing program.dll is told in a box", box is not None)
+    if box:
+        keys(box, "Return")
+    status, out, err = finish(proc, WAIT)
+    check("a missing program.dll gives a non-zero status", status not in (0, None), f"status {status}")
+    shutil.rmtree(lonely, ignore_errors=True)
+
+
+# ---------------------------------------------------------------- the packages
+
+def reaches_competition_list(reader, exe, standin, what):
+    proc = wine([exe], standin.settings)
+    window = find_window(TITLE, timeout=90)
+    ok = window is not None
+    if ok:
+        seen = poll(lambda: reader.focused())
+        ok = seen is not None and seen.get("name") == "Competition List."
+        keys(window, "End", "Return")
+    status, out, err = finish(proc, WAIT)
+    check(f"{what}: starts and reaches the competition list", ok)
+    check(f"{what}: Exit. gives status 0", status == 0, f"status {status}; {err[-300:]}")
+
+
+def tree(folder):
+    return sorted(os.path.relpath(os.path.join(d, f), folder) for d, _, fs in os.walk(folder) for f in fs)
+
+
+def portable_zip(standin, reader, version):
+    zip_file = os.path.join(opts.build, f"Scorvane-{version}-windows-x64.zip")
+    if not check("the portable zip exists", os.path.isfile(zip_file), zip_file):
+        return
+    # A folder whose name has a blank and a letter beyond ASCII, as users' folders do.
+    where = tempfile.mkdtemp(prefix="zip-", dir=drive_c())
+    place = os.path.join(where, "Mein Ordner é")
+    os.makedirs(place)
+    subprocess.run(["unzip", "-q", zip_file, "-d", place], check=True)
+    folder = os.path.join(place, "Scorvane")
+    before = tree(folder)
+    check("the zip holds the program, its library and the zone data",
+          {"Scorvane.exe", "program.dll"} <= set(before) and any(p.startswith("tzdata") for p in before), str(before))
+    reaches_competition_list(reader, os.path.join(folder, "Scorvane.exe"), standin, "the program from the zip")
+    check("the portable program writes nothing beside itself", tree(folder) == before)
+    shutil.rmtree(where, ignore_errors=True)
+
+
+def installer(standin, reader, version):
+    setup = os.path.join(opts.build, f"Scorvane-{version}-windows-x64-setup.exe")
+    if not check("the installer exists", os.path.isfile(setup), setup):
+        return
+    started = time.time()
+    run = subprocess.run(["wine", setup, "/S"], env=wine_env(), capture_output=True, text=True, timeout=300)
+    wait_wineserver()
+    timings["silent install"] = time.time() - started
+    target = drive_c("users", USER, "AppData", "Local", "Programs", "Scorvane")
+    installed = tree(target) if os.path.isdir(target) else []
+    check("silent install for the user (no administrator) puts the program in %LOCALAPPDATA%\\Programs\\Scorvane",
+          run.returncode == 0 and {"Scorvane.exe", "program.dll", "Uninstall.exe"} <= set(installed),
+          f"status {run.returncode}; {installed[:10]}")
+    shortcut = os.path.join(appdata(), "Microsoft", "Windows", "Start Menu", "Programs", "Scorvane.lnk")
+    check("a Start-menu entry is made", os.path.isfile(shortcut), shortcut)
+    key = r"HKCU\Software\Microsoft\Windows\CurrentVersion\Uninstall\Scorvane"
+    query = subprocess.run(["wine", "reg", "query", key], env=wine_env(), capture_output=True, text=True, timeout=60)
+    check("the program is listed among installed programs", "Uninstall.exe" in query.stdout, query.stdout[-500:])
+    if os.path.isfile(os.path.join(target, "Scorvane.exe")):
+        reaches_competition_list(reader, os.path.join(target, "Scorvane.exe"), standin, "the installed program")
+
+    started = time.time()
+    subprocess.run(["wine", os.path.join(target, "Uninstall.exe"), "/S"], env=wine_env(), capture_output=True,
+                   timeout=300)
+    wait_wineserver()   # the uninstaller goes on in a copy of itself
+    gone = poll(lambda: not os.path.exists(target), timeout=60)
+    timings["silent uninstall"] = time.time() - started
+    check("silent uninstall leaves the folder gone", gone, str(tree(target) if os.path.isdir(target) else ""))
+    check("silent uninstall removes the Start-menu entry", not os.path.exists(shortcut))
+    query = subprocess.run(["wine", "reg", "query", key], env=wine_env(), capture_output=True, text=True, timeout=60)
+    check("silent uninstall removes the entry among installed programs", "Uninstall.exe" not in query.stdout)
+
+
+def main():
+    started = time.time()
+    version = open(os.path.join(opts.build, "version.txt")).read().strip()
+    exe = os.path.join(opts.build, "Scorvane.exe")
+
+    t = time.time()
+    subprocess.run(["wine", "wineboot", "--init"], env=wine_env(), capture_output=True, timeout=600)
+    wait_wineserver()
+    timings["fresh wine prefix"] = time.time() - t
+
+    work = tempfile.mkdtemp(prefix="scorvane-wine-data-")
+    walk_data = os.path.join(work, "data")
+    shutil.copytree(opts.data, walk_data)
+    walk_standin = Standin(walk_data)
+    walk_standin.data_copy = walk_data
+    demo_standin = Standin(opts.demo_data)
+    reader = Reader()
+    try:
+        if wanted("unit"):
+            unit_tests(demo_standin)
+        if wanted("walk"):
+            walk(walk_standin, reader, exe)
+        if wanted("program"):
+            program_runs(demo_standin, reader, exe)
+        if wanted("zip"):
+            portable_zip(demo_standin, reader, version)
+        if wanted("installer"):
+            installer(demo_standin, reader, version)
+    finally:
+        reader.stop()
+        walk_standin.stop()
+        demo_standin.stop()
+        shutil.rmtree(work, ignore_errors=True)
+    timings["all"] = time.time() - started
+    print("times: " + ", ".join(f"{k} {v:.1f} s" for k, v in timings.items()))
+    print(f"{passed} passed, {failed} failed")
+    return 1 if failed else 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())
