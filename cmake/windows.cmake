@@ -41,7 +41,8 @@ set_target_properties(nlohmann_json::nlohmann_json PROPERTIES
 add_library(date_tz STATIC ${SCORVANE_WIN_DATE}/src/tz.cpp)
 target_include_directories(date_tz SYSTEM PUBLIC ${SCORVANE_WIN_DATE}/include)
 target_compile_definitions(date_tz PUBLIC USE_OS_TZDB=0 HAS_REMOTE_API=0 AUTO_DOWNLOAD=0 ONLY_C_LOCALE=0)
-target_link_libraries(date_tz PUBLIC ole32 shell32)
+target_link_libraries(date_tz PUBLIC ole32 shell32 uuid)
+target_compile_options(date_tz PRIVATE -w)  # not our code: its warnings are not ours to mend
 add_library(date::date-tz ALIAS date_tz)
 
 # The zone data beside the programs that read it.

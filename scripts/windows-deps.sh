@@ -172,8 +172,12 @@ cldr_zones=/usr/share/unicode/cldr/common/supplemental/windowsZones.xml
 build_tzdata() {
   mkdir -p "$out/tzdata"
   local f
-  for f in africa antarctica asia australasia backward etcetera europe northamerica southamerica \
-           leapseconds version zone.tab zone1970.tab iso3166.tab LICENSE; do
+  for f in africa antarctica asia australasia backward etcetera europe northamerica southamerica leapseconds; do
+    # Without the indented comments (such as "#STDOFF"), which the date
+    # library would otherwise print as lines it does not understand.
+    sed -E '/^[[:space:]]+#/d' "$tzdata_src/$f" >"$out/tzdata/$f"
+  done
+  for f in version zone.tab zone1970.tab iso3166.tab LICENSE; do
     if [ -f "$tzdata_src/$f" ]; then cp "$tzdata_src/$f" "$out/tzdata/"; fi
   done
   cp "$cldr_zones" "$out/tzdata/windowsZones.xml"
@@ -202,7 +206,7 @@ json_ver=$(source_version nlohmann-json3-dev)
 wx_key="wx-$wx_ver-$(digest "${wx_flags[@]}" 1)"
 curl_key="curl-$curl_ver-$(digest "${curl_flags[@]}" "$zlib_ver" 1)"
 gtest_key="gtest-$gtest_ver-$(digest "${gtest_flags[@]}" "$(cat "$root/cmake/mingw-w64-x86_64.cmake")" 1)"
-tzdata_key="tzdata-$tzdata_ver-cldr-$cldr_ver-1"
+tzdata_key="tzdata-$tzdata_ver-cldr-$cldr_ver-2"
 date_key="date-$date_ver-1"
 json_key="json-$json_ver-1"
 
@@ -213,6 +217,15 @@ curl_src=$(need_src "$curl_key" curl "$curl_ver")
 tzdata_src=$(need_src "$tzdata_key" tzdata "$tzdata_ver")
 date_src=$(need_src "$date_key" howardhinnant-date "$date_ver")
 remove_srclist
+
+# SCORVANE_WIN_DEPS_ONLY="curl gtest" builds just those (to build several at once).
+if [ -n "${SCORVANE_WIN_DEPS_ONLY:-}" ]; then
+  for lib in $SCORVANE_WIN_DEPS_ONLY; do
+    key_var="${lib}_key"
+    cached_build "${!key_var}" "build_$lib" >/dev/null
+  done
+  exit 0
+fi
 
 wx_dir=$(cached_build "$wx_key" build_wx)
 curl_dir=$(cached_build "$curl_key" build_curl)

@@ -24,6 +24,12 @@ public:
         *name = GetWindow()->GetName();
         return wxACC_OK;
     }
+    // Said the way Windows' own object says it, for when that object is missing.
+    wxAccStatus GetRole(int child, wxAccRole* role) override {
+        if (child != wxACC_SELF) return wxACC_NOT_IMPLEMENTED;
+        *role = wxROLE_SYSTEM_LIST;
+        return wxACC_OK;
+    }
 };
 #else
 #error "The Windows build needs wxWidgets with accessibility (wxUSE_ACCESSIBILITY)."

@@ -27,6 +27,7 @@ VIAddVersionKey "CompanyName" "Tellurim"
 VIAddVersionKey "FileDescription" "Scorvane installer"
 VIAddVersionKey "FileVersion" "${VERSION}"
 VIAddVersionKey "ProductVersion" "${VERSION}"
+VIAddVersionKey "LegalCopyright" "Tellurim"
 
 !define MUI_ICON "${ICON}"
 !define MUI_UNICON "${ICON}"

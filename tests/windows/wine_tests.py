@@ -57,7 +57,12 @@ def wanted(part):
 
 
 PREFIX = os.environ["WINEPREFIX"]
-USER = os.environ.get("USER") or "root"
+USER = None   # the Windows user of the prefix, known once the prefix is made
+
+
+def prefix_user():
+    users = [u for u in os.listdir(os.path.join(PREFIX, "drive_c", "users")) if u.lower() != "public"]
+    return users[0] if users else os.environ.get("USER", "root")
 
 
 def drive_c(*parts):
@@ -152,23 +157,27 @@ def lines(text):
 def unit_tests(standin):
     exe = os.path.join(opts.build, "tests", "unit_tests.exe")
     started = time.time()
-    run = subprocess.run(["wine", exe], env=wine_env({
-        "SCORVANE_EXPECT_MACHINE_ZONE": ZONE, "SCORVANE_TEST_SERVICE": standin.url,
-        "SCORVANE_TEST_TOKEN": standin.token}), capture_output=True, text=True, timeout=600)
+    run = subprocess.run(["wine", exe, "--gtest_filter=-WindowsLocalZone.WithoutTZ*"], env=wine_env({
+        "SCORVANE_TEST_SERVICE": standin.url, "SCORVANE_TEST_TOKEN": standin.token}),
+        capture_output=True, text=True, timeout=600)
     timings["unit tests"] = time.time() - started
     out = lines(run.stdout)
-    summary = [ln for ln in out.splitlines() if ln.startswith("[  PASSED  ]") or ln.startswith("[  FAILED  ]")
-               or ln.startswith("[  SKIPPED ]") or "tests ran" in ln]
+    summary = [ln for ln in out.splitlines() if ln.startswith(("[  PASSED  ]", "[  FAILED  ]", "[  SKIPPED ]",
+                                                               "[==========]"))]
     print("\n".join(summary))
     check("the unit tests pass under wine", run.returncode == 0 and "[  PASSED  ]" in out,
           f"status {run.returncode}\n{out[-3000:]}")
     check("no unit test is skipped under wine", "[  SKIPPED ]" not in out, out[-1500:])
-    # Windows' own zone is another one: the program follows it.
-    run = subprocess.run(["wine", exe, "--gtest_filter=WindowsLocalZone.WithoutTZ*"],
-                         env=wine_env({"TZ": "America/New_York", "SCORVANE_EXPECT_MACHINE_ZONE": "America/New_York"}),
-                         capture_output=True, text=True, timeout=300)
-    check("with Windows in New York's zone, that zone is found", run.returncode == 0 and "1 test" in run.stdout,
-          lines(run.stdout)[-1500:])
+    # Without TZ the program follows Windows' own zone. Wine makes Windows'
+    # zone from the host's TZ, choosing the first Windows zone with the same
+    # rules: for New York and Tokyo that is the one Windows itself uses there.
+    for zone in ("America/New_York", "Asia/Tokyo"):
+        run = subprocess.run(["wine", exe, "--gtest_filter=WindowsLocalZone.WithoutTZ*"],
+                             env=wine_env({"TZ": zone, "SCORVANE_EXPECT_MACHINE_ZONE": zone}),
+                             capture_output=True, text=True, timeout=300)
+        out = lines(run.stdout)
+        check(f"with Windows in the zone of {zone} and no TZ, that zone is found",
+              run.returncode == 0 and "[  PASSED  ] 1 test" in out, out[-1500:])
 
 
 # ---------------------------------------------------------------- the walk
@@ -236,9 +245,6 @@ def walk(standin, reader, exe):
     timings["walk"] = time.time() - started
     print(f"the walk read {names_checked} screens through MSAA; rows {'with' if rows_seen else 'without'} text")
     check("MSAA names were read on at least two screens", names_checked >= 2)
-    icon = subprocess.run(["wine", os.path.join(opts.build, "tests", "accname.exe"), "--icon", TITLE],
-                          env=wine_env(), capture_output=True, text=True, timeout=60)
-    del icon   # the window is gone by now; the icon is checked in program_runs
 
 
 # ---------------------------------------------------------------- the program from outside
@@ -402,6 +408,8 @@ def main():
     subprocess.run(["wine", "wineboot", "--init"], env=wine_env(), capture_output=True, timeout=600)
     wait_wineserver()
     timings["fresh wine prefix"] = time.time() - t
+    global USER
+    USER = prefix_user()
 
     work = tempfile.mkdtemp(prefix="scorvane-wine-data-")
     walk_data = os.path.join(work, "data")
