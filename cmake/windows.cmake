@@ -20,8 +20,14 @@ add_compile_definitions(_WIN32_WINNT=0x0601 WINVER=0x0601 UNICODE _UNICODE)
 # wxWidgets for MSW, static, through its wx-config.
 set(wxWidgets_CONFIG_EXECUTABLE ${SCORVANE_WIN_WX}/bin/wx-config)
 set(wxWidgets_CONFIG_OPTIONS --static=yes)
+# (Its headers lie outside the cross-compiler's root, where it looks for them.)
+set(CMAKE_FIND_ROOT_PATH_MODE_INCLUDE BOTH)
 find_package(wxWidgets 3.2 REQUIRED COMPONENTS core base)
+set(CMAKE_FIND_ROOT_PATH_MODE_INCLUDE ONLY)
 include(${wxWidgets_USE_FILE})
+# Which programs are GUI ones is for each program to say (the launcher is;
+# the tests are console programs), not for the library.
+list(REMOVE_ITEM wxWidgets_LIBRARIES -mwindows -Wl,--subsystem,windows)
 
 # libcurl with Schannel and zlib, static.
 add_library(CURL::libcurl STATIC IMPORTED)

@@ -138,9 +138,9 @@ protected:
     }
     void TearDown() override {
         if (saved_env_)
-            setenv("TZ", saved_env_->c_str(), 1);
+            set_tz_variable(*saved_env_);
         else
-            unsetenv("TZ");
+            remove_tz_variable();
         ZoneKeeper::TearDown();
     }
 
@@ -153,11 +153,13 @@ TEST_F(FormatLocalZone, TakesTheZoneNamedByTZ) {
         {"Europe/Berlin", "Europe/Berlin"},
         {":Europe/London", "Europe/London"},
         {"Australia/Adelaide", "Australia/Adelaide"},
-        {"", "UTC"},
+#ifndef _WIN32
+        {"", "UTC"},  // (Windows has no empty variables)
+#endif
     };
     for (const auto& [env, expected] : cases) {
         SCOPED_TRACE("TZ=\"" + env + "\"");
-        setenv("TZ", env.c_str(), 1);
+        set_tz_variable(env);
         scorvane::clock.clear();
         scorvane::find_local_zone();
         EXPECT_EQ(scorvane::clock, expected);
@@ -166,12 +168,14 @@ TEST_F(FormatLocalZone, TakesTheZoneNamedByTZ) {
 }
 
 TEST_F(FormatLocalZone, FoundZoneConvertsKickoffs) {
-    setenv("TZ", ":Europe/London", 1);
+    set_tz_variable(":Europe/London");
     scorvane::find_local_zone();
     EXPECT_EQ(scorvane::nice_date2("2022-07-09T09:05:00Z"), "July 9th, 2022 at 10:05 Europe/London time.");
-    setenv("TZ", "", 1);
+#ifndef _WIN32
+    set_tz_variable("");
     scorvane::find_local_zone();
     EXPECT_EQ(scorvane::nice_date2("2022-07-09T09:05:00Z"), "July 9th, 2022 at 09:05 UTC time.");
+#endif
 }
 
 }  // namespace

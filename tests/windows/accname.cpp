@@ -86,7 +86,10 @@ std::string describe(HWND list, HWND focus) {
     long count = -1;
     if (acc->get_accChildCount(&count) != S_OK) count = -1;
     out += ",\"rows\":[";
-    for (long i = 1; i <= count; ++i) out += (i > 1 ? "," : "") + name_of(acc, i);
+    for (long i = 1; i <= count; ++i) {
+        if (i > 1) out += ",";
+        out += name_of(acc, i);
+    }
     out += "]";
     VARIANT focused;
     VariantInit(&focused);
@@ -120,7 +123,10 @@ std::string query(const std::wstring& title) {
     Found found;
     EnumChildWindows(top, collect, reinterpret_cast<LPARAM>(&found));
     std::string out = "[";
-    for (size_t i = 0; i < found.lists.size(); ++i) out += (i ? "," : "") + describe(found.lists[i], focus);
+    for (size_t i = 0; i < found.lists.size(); ++i) {
+        if (i) out += ",";
+        out += describe(found.lists[i], focus);
+    }
     return out + "]";
 }
 

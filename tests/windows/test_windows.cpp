@@ -9,9 +9,12 @@
 #include <string>
 #include <vector>
 
+// wxWidgets first: it brings Windows' headers in the order they need.
+#include <wx/init.h>
+
 #include <windows.h>
 
-#include <wx/init.h>
+#include <date/tz.h>
 
 #include "format/dates.hpp"
 #include "format/zone_data.hpp"
@@ -86,16 +89,16 @@ TEST_F(WindowsLocalZone, WithoutTZTheMachinesOwnZoneIsUsed) {
     NoTZ no_tz;
     EXPECT_EQ(machine_zone_name(), *expected);
     find_local_zone();
-    EXPECT_EQ(clock, *expected);
-    ASSERT_NE(tz, nullptr);
-    EXPECT_EQ(tz->name(), *expected);
+    EXPECT_EQ(scorvane::clock, *expected);
+    ASSERT_NE(scorvane::tz, nullptr);
+    EXPECT_EQ(scorvane::tz->name(), *expected);
 }
 
 TEST_F(WindowsLocalZone, TZStillWinsOverWindowsZone) {
     std::optional<std::string> saved = env("TZ");
     _putenv("TZ=Asia/Kolkata");
     find_local_zone();
-    EXPECT_EQ(clock, "Asia/Kolkata");
+    EXPECT_EQ(scorvane::clock, "Asia/Kolkata");
     EXPECT_EQ(nice_date2("2022-01-09T09:05:59Z"), "January 9th, 2022 at 14:35 Asia/Kolkata time.");
     _putenv(("TZ=" + saved.value_or("")).c_str());
 }
