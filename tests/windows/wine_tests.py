@@ -22,7 +22,7 @@ sys.path.insert(0, os.path.join(os.path.dirname(HERE), "atspi"))
 sys.path.insert(0, os.path.dirname(HERE))
 import expect  # noqa: E402
 import road  # noqa: E402
-from xdesk import find_window, finish, xdotool  # noqa: E402
+from xdesk import find_window, xdotool  # noqa: E402
 
 ZONE = "Europe/Berlin"
 WAIT = 30.0          # seconds for a screen to answer (wine on a busy machine is slow)
@@ -81,13 +81,59 @@ def wine_env(extra=None):
     return env
 
 
-def wine(args, extra=None, **kw):
-    return subprocess.Popen(["wine", *args], env=wine_env(extra), stdout=subprocess.PIPE, stderr=subprocess.PIPE,
-                            text=True, **kw)
+class WineRun:
+    """A Windows program under wine. Its output goes to files, not pipes:
+    wine's own helper programs (the desktop, services), started by the first
+    program that needs them, would hold a pipe open long after it ended."""
+
+    def __init__(self, args, extra=None):
+        self.out = tempfile.TemporaryFile()
+        self.err = tempfile.TemporaryFile()
+        self.proc = subprocess.Popen(["wine", *args], env=wine_env(extra), stdin=subprocess.DEVNULL,
+                                     stdout=self.out, stderr=self.err)
+
+    def poll(self):
+        return self.proc.poll()
+
+    def kill(self):
+        self.proc.kill()
+
+    def finish(self, timeout=WAIT):
+        """(exit status or None when it had to be killed, stdout, stderr)."""
+        try:
+            status = self.proc.wait(timeout=timeout)
+        except subprocess.TimeoutExpired:
+            self.proc.kill()
+            self.proc.wait()
+            status = None
+        texts = []
+        for f in (self.out, self.err):
+            f.seek(0)
+            texts.append(f.read().decode("utf-8", "replace"))
+            f.close()
+        return status, texts[0], texts[1]
+
+
+def wine(args, extra=None):
+    return WineRun(args, extra)
+
+
+def wine_run(args, extra=None, timeout=300):
+    return WineRun(args, extra).finish(timeout)
 
 
 def wait_wineserver():
     subprocess.run(["wineserver", "-w"], timeout=300)
+
+
+def start_wineserver():
+    """A wine server of this run's own, kept running until the end. Were it
+    started by a wine command whose output the test reads, it would hold that
+    output open, and the test would wait for its end for ever."""
+    server = subprocess.Popen(["wineserver", "-f", "-p"], stdin=subprocess.DEVNULL, stdout=subprocess.DEVNULL,
+                              stderr=subprocess.DEVNULL)
+    time.sleep(1)
+    return server
 
 
 def poll(condition, timeout=WAIT, every=0.2):
@@ -157,27 +203,24 @@ def lines(text):
 def unit_tests(standin):
     exe = os.path.join(opts.build, "tests", "unit_tests.exe")
     started = time.time()
-    run = subprocess.run(["wine", exe, "--gtest_filter=-WindowsLocalZone.WithoutTZ*"], env=wine_env({
-        "SCORVANE_TEST_SERVICE": standin.url, "SCORVANE_TEST_TOKEN": standin.token}),
-        capture_output=True, text=True, timeout=600)
+    status, out, _ = wine_run([exe, "--gtest_filter=-WindowsLocalZone.WithoutTZ*"], {
+        "SCORVANE_TEST_SERVICE": standin.url, "SCORVANE_TEST_TOKEN": standin.token})
     timings["unit tests"] = time.time() - started
-    out = lines(run.stdout)
+    out = lines(out)
     summary = [ln for ln in out.splitlines() if ln.startswith(("[  PASSED  ]", "[  FAILED  ]", "[  SKIPPED ]",
                                                                "[==========]"))]
     print("\n".join(summary))
-    check("the unit tests pass under wine", run.returncode == 0 and "[  PASSED  ]" in out,
-          f"status {run.returncode}\n{out[-3000:]}")
+    check("the unit tests pass under wine", status == 0 and "[  PASSED  ]" in out, f"status {status}\n{out[-3000:]}")
     check("no unit test is skipped under wine", "[  SKIPPED ]" not in out, out[-1500:])
     # Without TZ the program follows Windows' own zone. Wine makes Windows'
     # zone from the host's TZ, choosing the first Windows zone with the same
     # rules: for New York and Tokyo that is the one Windows itself uses there.
     for zone in ("America/New_York", "Asia/Tokyo"):
-        run = subprocess.run(["wine", exe, "--gtest_filter=WindowsLocalZone.WithoutTZ*"],
-                             env=wine_env({"TZ": zone, "SCORVANE_EXPECT_MACHINE_ZONE": zone}),
-                             capture_output=True, text=True, timeout=300)
-        out = lines(run.stdout)
+        status, out, _ = wine_run([exe, "--gtest_filter=WindowsLocalZone.WithoutTZ*"],
+                                  {"TZ": zone, "SCORVANE_EXPECT_MACHINE_ZONE": zone})
+        out = lines(out)
         check(f"with Windows in the zone of {zone} and no TZ, that zone is found",
-              run.returncode == 0 and "[  PASSED  ] 1 test" in out, out[-1500:])
+              status == 0 and "[  PASSED  ] 1 test" in out, out[-1500:])
 
 
 # ---------------------------------------------------------------- the walk
@@ -218,7 +261,7 @@ def walk(standin, reader, exe):
             keys(window, step.key)
         where = f"{step.label} ({step.kind}, key {step.key})"
         if step.kind == road.EXIT:
-            status, out, err = finish(proc, WAIT)
+            status, out, err = proc.finish(WAIT)
             check("Exit. ends Scorvane.exe with status 0", status == 0, f"status {status}; {err[-400:]}")
             check("no request failed on the road", "http" not in out, out)
             check("the token is never printed", standin.token not in out + err)
@@ -228,8 +271,7 @@ def walk(standin, reader, exe):
         seen = poll(lambda: (lambda f: f if same_screen(f, step.screen, step.row) else None)(reader.focused()))
         if not check(f"{where}: the focused list is named {step.screen.name!r}", seen is not None,
                      f"MSAA shows {reader.lists()}"):
-            proc.kill()
-            finish(proc)
+            proc.finish(1)
             return
         names_checked += 1
         rows_seen = rows_seen or bool(seen.get("rows"))
@@ -255,11 +297,10 @@ def program_runs(standin, reader, exe):
     window = find_window(TITLE, timeout=90)
     if check("the window appears again", window is not None):
         poll(lambda: reader.focused() is not None)
-        icon = subprocess.run(["wine", os.path.join(opts.build, "tests", "accname.exe"), "--icon", TITLE],
-                              env=wine_env(), capture_output=True, text=True, timeout=60)
-        check("the window carries the program's icon", icon.stdout.strip() == "1", icon.stdout)
+        _, icon, _ = wine_run([os.path.join(opts.build, "tests", "accname.exe"), "--icon", TITLE], timeout=60)
+        check("the window carries the program's icon", icon.strip() == "1", icon)
         keys(window, "End", "Return")
-    status, out, err = finish(proc, WAIT)
+    status, out, err = proc.finish(WAIT)
     check("Exit. on the competition list: status 0", status == 0, f"status {status}")
 
     # A failed request at start: the box, then status 0, and no main window.
@@ -270,7 +311,7 @@ def program_runs(standin, reader, exe):
     check("no main window behind the error box", find_window(TITLE, timeout=0.5) is None)
     if box:
         keys(box, "Return")
-    status, out, err = finish(proc, WAIT)
+    status, out, err = proc.finish(WAIT)
     check("a refused start ends with status 0", status == 0, f"status {status}")
     check("the refused URL is printed, in a Windows line", out == standin.url + "competitions\r\n"
           or out == standin.url + "competitions\n", repr(out))
@@ -282,7 +323,7 @@ def program_runs(standin, reader, exe):
     check("no connection at start shows the box", box is not None)
     if box:
         keys(box, "Return")
-    status, out, err = finish(proc, WAIT)
+    status, out, err = proc.finish(WAIT)
     check("no connection at start: status 0, nothing printed", status == 0 and out == "", f"status {status} {out!r}")
 
     # Bad settings: a box that says what to set, status 2.
@@ -295,7 +336,7 @@ def program_runs(standin, reader, exe):
         check(f"{name}: a settings box appears", box is not None)
         if box:
             keys(box, "Return")
-        status, out, err = finish(proc, WAIT)
+        status, out, err = proc.finish(WAIT)
         check(f"{name}: status 2", status == 2, f"status {status}")
         check(f"{name}: the token is never shown", standin.token not in out + err)
 
@@ -312,7 +353,7 @@ def program_runs(standin, reader, exe):
         check("the competition list is read through MSAA", seen is not None and seen.get("name") == "Competition List.",
               str(seen))
         keys(window, "End", "Return")
-    status, out, err = finish(proc, WAIT)
+    status, out, err = proc.finish(WAIT)
     check(r"Exit. after settings from %APPDATA%\scorvane.ini", status == 0, f"status {status}")
     os.remove(ini)
 
@@ -324,7 +365,7 @@ def program_runs(standin, reader, exe):
     check("a missing program.dll is told in a box", box is not None)
     if box:
         keys(box, "Return")
-    status, out, err = finish(proc, WAIT)
+    status, out, err = proc.finish(WAIT)
     check("a missing program.dll gives a non-zero status", status not in (0, None), f"status {status}")
     shutil.rmtree(lonely, ignore_errors=True)
 
@@ -339,7 +380,7 @@ def reaches_competition_list(reader, exe, standin, what):
         seen = poll(lambda: reader.focused())
         ok = seen is not None and seen.get("name") == "Competition List."
         keys(window, "End", "Return")
-    status, out, err = finish(proc, WAIT)
+    status, out, err = proc.finish(WAIT)
     check(f"{what}: starts and reaches the competition list", ok)
     check(f"{what}: Exit. gives status 0", status == 0, f"status {status}; {err[-300:]}")
 
@@ -371,32 +412,31 @@ def installer(standin, reader, version):
     if not check("the installer exists", os.path.isfile(setup), setup):
         return
     started = time.time()
-    run = subprocess.run(["wine", setup, "/S"], env=wine_env(), capture_output=True, text=True, timeout=300)
-    wait_wineserver()
-    timings["silent install"] = time.time() - started
+    status, _, _ = wine_run([setup, "/S"], timeout=300)
     target = drive_c("users", USER, "AppData", "Local", "Programs", "Scorvane")
+    poll(lambda: os.path.isfile(os.path.join(target, "Uninstall.exe")), timeout=60)
+    timings["silent install"] = time.time() - started
     installed = tree(target) if os.path.isdir(target) else []
     check("silent install for the user (no administrator) puts the program in %LOCALAPPDATA%\\Programs\\Scorvane",
-          run.returncode == 0 and {"Scorvane.exe", "program.dll", "Uninstall.exe"} <= set(installed),
-          f"status {run.returncode}; {installed[:10]}")
+          status == 0 and {"Scorvane.exe", "program.dll", "Uninstall.exe"} <= set(installed),
+          f"status {status}; {installed[:10]}")
     shortcut = os.path.join(appdata(), "Microsoft", "Windows", "Start Menu", "Programs", "Scorvane.lnk")
     check("a Start-menu entry is made", os.path.isfile(shortcut), shortcut)
     key = r"HKCU\Software\Microsoft\Windows\CurrentVersion\Uninstall\Scorvane"
-    query = subprocess.run(["wine", "reg", "query", key], env=wine_env(), capture_output=True, text=True, timeout=60)
-    check("the program is listed among installed programs", "Uninstall.exe" in query.stdout, query.stdout[-500:])
+    _, query, _ = wine_run(["reg", "query", key], timeout=60)
+    check("the program is listed among installed programs", "Uninstall.exe" in query, query[-500:])
     if os.path.isfile(os.path.join(target, "Scorvane.exe")):
         reaches_competition_list(reader, os.path.join(target, "Scorvane.exe"), standin, "the installed program")
 
     started = time.time()
-    subprocess.run(["wine", os.path.join(target, "Uninstall.exe"), "/S"], env=wine_env(), capture_output=True,
-                   timeout=300)
-    wait_wineserver()   # the uninstaller goes on in a copy of itself
-    gone = poll(lambda: not os.path.exists(target), timeout=60)
+    wine_run([os.path.join(target, "Uninstall.exe"), "/S"], timeout=300)
+    # The uninstaller goes on in a copy of itself, after the first has ended.
+    gone = poll(lambda: not os.path.exists(target), timeout=120)
     timings["silent uninstall"] = time.time() - started
     check("silent uninstall leaves the folder gone", gone, str(tree(target) if os.path.isdir(target) else ""))
     check("silent uninstall removes the Start-menu entry", not os.path.exists(shortcut))
-    query = subprocess.run(["wine", "reg", "query", key], env=wine_env(), capture_output=True, text=True, timeout=60)
-    check("silent uninstall removes the entry among installed programs", "Uninstall.exe" not in query.stdout)
+    _, query, _ = wine_run(["reg", "query", key], timeout=60)
+    check("silent uninstall removes the entry among installed programs", "Uninstall.exe" not in query)
 
 
 def main():
@@ -405,9 +445,11 @@ def main():
     exe = os.path.join(opts.build, "Scorvane.exe")
 
     t = time.time()
-    subprocess.run(["wine", "wineboot", "--init"], env=wine_env(), capture_output=True, timeout=600)
+    subprocess.run(["wine", "wineboot", "--init"], env=wine_env(), stdout=subprocess.DEVNULL,
+                   stderr=subprocess.DEVNULL, timeout=600)
     wait_wineserver()
     timings["fresh wine prefix"] = time.time() - t
+    server = start_wineserver()
     global USER
     USER = prefix_user()
 
@@ -434,6 +476,8 @@ def main():
         walk_standin.stop()
         demo_standin.stop()
         shutil.rmtree(work, ignore_errors=True)
+        subprocess.run(["wineserver", "-k"], timeout=60)
+        server.wait(timeout=60)
     timings["all"] = time.time() - started
     print("times: " + ", ".join(f"{k} {v:.1f} s" for k, v in timings.items()))
     print(f"{passed} passed, {failed} failed")
