@@ -76,7 +76,23 @@ std::string describe(HWND list, HWND focus) {
     IAccessible* acc = nullptr;
     HRESULT hr = AccessibleObjectFromWindow(list, static_cast<DWORD>(OBJID_CLIENT), IID_IAccessible,
                                             reinterpret_cast<void**>(&acc));
-    if (FAILED(hr) || !acc) return out + ",\"error\":\"AccessibleObjectFromWindow failed\"}";
+    std::string how = "AccessibleObjectFromWindow";
+    if (FAILED(hr) || !acc) {
+        // The same exchange by hand, as Windows itself makes it (flags 0).
+        DWORD_PTR result = 0;
+        if (SendMessageTimeoutW(list, WM_GETOBJECT, 0, static_cast<LPARAM>(OBJID_CLIENT), SMTO_ABORTIFHUNG, 5000,
+                                &result) &&
+            static_cast<LRESULT>(result) > 0)
+            hr = ObjectFromLresult(static_cast<LRESULT>(result), IID_IAccessible, 0, reinterpret_cast<void**>(&acc));
+        how = "WM_GETOBJECT";
+        if (FAILED(hr) || !acc) {
+            char why[96];
+            std::snprintf(why, sizeof why, "no accessible object: WM_GETOBJECT %lld, %08lx",
+                          static_cast<long long>(result), static_cast<unsigned long>(hr));
+            return out + ",\"error\":" + json_text(why) + "}";
+        }
+    }
+    out += ",\"how\":\"" + how + "\"";
     out += ",\"name\":" + name_of(acc, CHILDID_SELF);
     VARIANT role;
     VariantInit(&role);

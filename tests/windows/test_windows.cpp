@@ -10,15 +10,20 @@
 #include <vector>
 
 // wxWidgets first: it brings Windows' headers in the order they need.
+#include <wx/app.h>
+#include <wx/frame.h>
 #include <wx/init.h>
 
 #include <windows.h>
+
+#include <oleacc.h>
 
 #include <date/tz.h>
 
 #include "format/dates.hpp"
 #include "format/zone_data.hpp"
 #include "service/request.hpp"
+#include "shell/screenlist.hpp"
 #include "shell/startup.hpp"
 #include "zone_keeper.hpp"
 
@@ -165,4 +170,57 @@ TEST_F(WindowsService, NoServiceGivesTheNotSentText) {
     ASSERT_TRUE(doc->is_string());
     EXPECT_EQ(doc->get<std::string>(), not_sent_text);
     EXPECT_EQ(out, "");
+}
+
+// The list's name as a screen reader asks for it through MSAA: the window
+// name the screen gives the list, not only wxWidgets' own name. (Asked from
+// inside the process: wine cannot hand an IAccessible to another process.)
+// IAccessible's interface id, spelled out: wxWidgets brings its own definition
+// of IID_IAccessible, which would clash with the system library's.
+const IID accessible_iid = {0x618736e0, 0x3c3d, 0x11cf, {0x81, 0x0c, 0x00, 0xaa, 0x00, 0x38, 0x9b, 0x71}};
+
+TEST(WindowsListName, TheListsNameReachesMSAA) {
+    static char name[] = "unit_tests";
+    static char* argv[] = {name, nullptr};
+    int argc = 1;
+    wxApp::SetInstance(new wxApp);
+    ASSERT_TRUE(wxEntryStart(argc, argv));
+    {
+        auto* frame = new wxFrame(nullptr, wxID_ANY, "MSAA");
+        auto* list = new ScreenList(frame, -1, wxLC_REPORT, "Screen Selection.");
+        list->InsertColumn(0, "Heading.");
+        list->SetRows({"First row", "Back."});
+        frame->Show();
+
+        auto accessible_name = [&]() -> std::string {
+            IAccessible* acc = nullptr;
+            HRESULT hr = AccessibleObjectFromWindow(static_cast<HWND>(list->GetHWND()),
+                                                    static_cast<DWORD>(OBJID_CLIENT), accessible_iid,
+                                                    reinterpret_cast<void**>(&acc));
+            if (FAILED(hr) || !acc) return "(no accessible object)";
+            VARIANT self;
+            VariantInit(&self);
+            self.vt = VT_I4;
+            self.lVal = CHILDID_SELF;
+            BSTR text = nullptr;
+            std::string out = "(no name)";
+            if (acc->get_accName(self, &text) == S_OK && text) {
+                out = wxString(text, SysStringLen(text)).utf8_string();
+                SysFreeString(text);
+            }
+            VARIANT role;
+            VariantInit(&role);
+            if (acc->get_accRole(self, &role) != S_OK || role.vt != VT_I4 || role.lVal != ROLE_SYSTEM_LIST)
+                out += " (not a list)";
+            acc->Release();
+            return out;
+        };
+        EXPECT_EQ(accessible_name(), "Screen Selection.");
+        for (const char* screen : {"Competition List.", "Seasons.", "Which table would you like?."}) {
+            list->SetName(screen);
+            EXPECT_EQ(accessible_name(), screen);
+        }
+        frame->Destroy();
+    }
+    wxEntryCleanup();
 }
