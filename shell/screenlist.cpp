@@ -185,13 +185,7 @@ void ScreenList::OnActivated(wxDataViewEvent& event) {
     if (!event.GetItem().IsOk()) return;
     long row = static_cast<long>(rows_->GetRow(event.GetItem()));
     if (row < 0 || row >= GetRowCount()) return;
-    wxListEvent activated(wxEVT_LIST_ITEM_ACTIVATED, GetId());
-    activated.SetEventObject(this);
-    activated.m_itemIndex = row;
-    activated.m_item.SetId(row);
-    activated.m_item.SetColumn(0);
-    activated.m_item.SetText(GetRowText(row));
-    ProcessWindowEvent(activated);
+    deliver_activation(*this, row, GetRowText(row));
 }
 
 #endif

@@ -10,6 +10,19 @@
 #include <wx/listctrl.h>
 #include <wx/string.h>
 
+// Delivers an activation of `row` (its text `text`) from `list` to the
+// handlers, as the list event wxEVT_LIST_ITEM_ACTIVATED that Enter and a
+// double click bring on every platform.
+inline void deliver_activation(wxWindow& list, long row, const wxString& text) {
+    wxListEvent activated(wxEVT_LIST_ITEM_ACTIVATED, list.GetId());
+    activated.SetEventObject(&list);
+    activated.m_itemIndex = row;
+    activated.m_item.SetId(row);
+    activated.m_item.SetColumn(0);
+    activated.m_item.SetText(text);
+    list.ProcessWindowEvent(activated);
+}
+
 #ifdef __WXMSW__
 
 // The native list view. Its rows, selection and focus are the control's own,

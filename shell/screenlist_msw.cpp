@@ -67,13 +67,7 @@ wxString ScreenList::GetHeading() const {
 
 void ScreenList::ActivateRow(long row) {
     if (row < 0 || row >= GetItemCount()) return;
-    wxListEvent activated(wxEVT_LIST_ITEM_ACTIVATED, GetId());
-    activated.SetEventObject(this);
-    activated.m_itemIndex = row;
-    activated.m_item.SetId(row);
-    activated.m_item.SetColumn(0);
-    activated.m_item.SetText(GetRowText(row));
-    ProcessWindowEvent(activated);
+    deliver_activation(*this, row, GetRowText(row));
 }
 
 wxSize ScreenList::DoGetBestClientSize() const {
