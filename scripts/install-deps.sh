@@ -16,6 +16,12 @@ packages=(
   clang libclang-rt-14-dev
   openssl
 )
+# --- the screen reader's speech test (tests/orca) ---------------------------
+packages+=(
+  orca speech-dispatcher espeak-ng matchbox-window-manager
+  dconf-gsettings-backend dconf-service libglib2.0-bin util-linux
+)
+# --- end of the screen reader's speech test ---------------------------------
 
 missing=()
 for p in "${packages[@]}"; do
