@@ -86,6 +86,7 @@ void Mywin::drop(PanelRef& ref) {
     ref = nullptr;
     if (!p) return;
     p->Hide();
+    p->Disable();
     mark_in_front(p, false);
     // The screen dropped before this one is surely out of the screen
     // reader's hands by now.
