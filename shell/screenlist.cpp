@@ -41,9 +41,10 @@ gboolean name_box(GSignalInvocationHint*, guint count, const GValue* params, gpo
 }  // namespace
 
 void mark_in_front(wxWindow* panel, bool in_front) {
-    if (!panel || !panel->m_widget) return;
-    const gchar* name = in_front ? g_get_prgname() : "";
-    atk_object_set_name(gtk_widget_get_accessible(panel->m_widget), name ? name : "");
+    auto* widget = panel ? static_cast<GtkWidget*>(panel->GetHandle()) : nullptr;
+    if (!widget) return;
+    const gchar* name = in_front ? g_get_prgname() : nullptr;
+    atk_object_set_name(gtk_widget_get_accessible(widget), name ? name : "");
 }
 
 void name_boxes_by_caption() {

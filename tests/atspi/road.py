@@ -8,6 +8,8 @@ groups anew; then "Matches", a match, a "Referee: " row, the referee, and
 back down to "Exit.". The team, player, match and referee are picked from the
 documents: a team that has a player without a position, that player, and a
 match with a referee whose nationality is missing, where the data has them."""
+import copy
+
 import expect
 
 # What a key press leads to.
@@ -17,6 +19,14 @@ FORWARD = "forward"    # a new screen opens, row 0 focused and selected
 BACK = "back"          # the screen below comes back, its activated row still selected
 REBUILT = "rebuilt"    # the screen below is built anew (the table's "Back.")
 EXIT = "exit"          # the program ends
+
+
+def regrouped(standings):
+    """The groups as the service might give them a little later: the last
+    group moved to another stage."""
+    fresh = copy.deepcopy(standings)
+    fresh["standings"][-1]["stage"] = "RELEGATION_ROUND"
+    return fresh
 
 
 class Step:

@@ -14,11 +14,9 @@ Orca has spoken; the texts checked are Orca's own, from the "SPEECH OUTPUT"
 lines of its debug log, which must agree with what reached the file.
 Exit status 0 when every check passed."""
 import argparse
-import copy
 import datetime
 import os
 import re
-import secrets
 import shutil
 import signal
 import subprocess
@@ -31,6 +29,8 @@ sys.path.insert(0, os.path.join(os.path.dirname(HERE), "atspi"))
 sys.path.insert(0, os.path.dirname(HERE))
 import expect  # noqa: E402
 import road  # noqa: E402
+from checks import Checks  # noqa: E402
+from standin import Standin, start_program  # noqa: E402
 from xdesk import close_window, find_window, finish, xdotool  # noqa: E402
 
 ZONE = "Europe/Berlin"
@@ -47,17 +47,7 @@ parser.add_argument("--data", required=True, help="the stand-in's data folder")
 parser.add_argument("--keep", help="keep the logs (speech, Orca's debug log) in this folder")
 opts = parser.parse_args()
 
-passed = failed = 0
-
-
-def check(name, condition, detail=""):
-    global passed, failed
-    if condition:
-        passed += 1
-    else:
-        failed += 1
-        print(f"FAILED {name}" + (f"\n    {detail}" if detail else ""))
-    return condition
+check = Checks(False)
 
 
 # ---------------------------------------------------------------- speech
@@ -169,12 +159,15 @@ class Orca:
 class Heard:
     """What one key press should make Orca say, and what it did say."""
 
-    def __init__(self, title, required, allowed=(), rows=None):
+    def __init__(self, title, required, allowed=(), rows=None, opened_by=None):
         self.title = title
         self.required = list(required)   # in this order, each exactly once
         self.allowed = set(allowed)      # may be said too
         self.rows = rows                 # the list's row count, when a table's size may be said
-        self.first = self.last = 0       # the utterances heard in this step: heard[first:last]
+        # When given, the required words are due only once this was said:
+        # Orca announces a new window (its title) when it hears it open.
+        self.opened_by = opened_by
+        self.first = 0                   # the first utterance heard in this step
         self.began = None                # when its key was pressed (datetime)
 
     def problems(self, said):
@@ -183,6 +176,13 @@ class Heard:
         allowed = {plain(t) for t in self.allowed}
         out = []
         at = 0
+        if self.opened_by is not None:
+            opened = plain(self.opened_by)
+            allowed.add(opened)
+            if opened not in texts:
+                wanted = [w for w in wanted if w in texts]
+            else:
+                at = texts.index(opened)
         for want in wanted:
             try:
                 at = texts.index(want, at) + 1
@@ -212,6 +212,16 @@ def arrival(title, screen, row, key=None):
     return Heard(title, [screen.name, screen.rows[row]], echo(key), rows=len(screen.rows))
 
 
+def starting(title, screen):
+    """The program's first screen. Orca speaks of a new program only once the
+    program's accessibility bridge has learnt from the registry that a screen
+    reader listens, and that answer comes a moment after the program started:
+    a window that opens before it, and the focus then given, go unannounced.
+    So the list's name and row are due after the window's title, when that
+    was said; whatever is said must belong to this screen in any case."""
+    return Heard(title, [screen.name, screen.rows[0]], rows=len(screen.rows), opened_by=expect.TITLE + " frame")
+
+
 class Key:
     """One key press of the walk and what it should make Orca say."""
 
@@ -237,8 +247,7 @@ def plan(steps, docs, failing, path):
             again.allowed.add(expect.TITLE + " frame")   # the window, active again
             keys.append(Key("Return", again, AFTER_BOX, before=lambda: docs.put(path, good)))
         if step.kind == road.START:
-            heard = arrival(f"{step.label} at start", step.screen, 0)
-            heard.allowed.add(expect.TITLE + " frame")   # the window, as it first opens
+            heard = starting(f"{step.label} at start", step.screen)
         elif step.kind == road.MOVE:
             heard = Heard(f"{step.label} after {step.key} to row {step.row}", [step.screen.rows[step.row]],
                           echo(step.key))
@@ -254,32 +263,18 @@ def plan(steps, docs, failing, path):
 
 # ---------------------------------------------------------------- the program
 
-class Standin:
-    def __init__(self, data):
-        self.token = secrets.token_hex(16)
-        env = dict(os.environ, SCORVANE_STANDIN_TOKEN=self.token)
-        self.proc = subprocess.Popen([os.path.join(opts.bin, "scorvane-standin"), "--port", "0", "--data", data],
-                                     env=env, stdout=subprocess.PIPE, text=True)
-        self.url = f"http://127.0.0.1:{int(self.proc.stdout.readline().rsplit(':', 1)[1])}/v4/"
-
-    def stop(self):
-        self.proc.terminate()
-        self.proc.wait(timeout=10)
+def begin(speech, heard):
+    """The step's speech starts now."""
+    heard.first = len(speech.said())
+    heard.began = datetime.datetime.now()
 
 
-def start_program(standin):
-    env = {k: v for k, v in os.environ.items() if not k.startswith("SCORVANE_") and k != "NO_AT_BRIDGE"}
-    env.update(TZ=ZONE, SCORVANE_BASE_URL=standin.url, SCORVANE_TOKEN=standin.token)
-    return subprocess.Popen([os.path.join(opts.bin, "Scorvane")], env=env, stdout=subprocess.PIPE,
-                            stderr=subprocess.PIPE, text=True)
-
-
-def listen(speech, key, heard, since=None):
+def listen(speech, key, heard):
     """Presses the key (None: nothing) and waits until Orca has said what
     `heard` requires, or LIMIT has passed, and then has been silent for QUIET.
-    The step's speech starts at utterance `since` (by default: now)."""
-    heard.first = len(speech.said()) if since is None else since
-    heard.began = datetime.datetime.now()
+    A step begun already (`begin`) keeps its beginning."""
+    if heard.began is None:
+        begin(speech, heard)
     if key is not None:
         xdotool("key", "--clearmodifiers", key)
     wanted = [plain(t) for t in heard.required]
@@ -299,7 +294,17 @@ def listen(speech, key, heard, since=None):
         time.sleep(0.02)
         if len(speech.said()) != count:
             count, changed = len(speech.said()), time.time()
-    heard.last = count
+
+
+def open_program(speech, standin, heard, apps):
+    """Starts the program and hears its first screen: (process, window id or None)."""
+    begin(speech, heard)
+    app = start_program(opts.bin, standin, ZONE)
+    apps.append(app)
+    window = find_window(expect.TITLE)
+    if window is not None:
+        listen(speech, None, heard)
+    return app, window
 
 
 def walk(speech, orca, app, keys):
@@ -329,48 +334,32 @@ def main():
     shutil.copytree(opts.data, data)
     docs = expect.Documents(data)
 
-    def refresh(standings):
-        fresh = copy.deepcopy(standings)
-        fresh["standings"][-1]["stage"] = "RELEGATION_ROUND"
-        return fresh
-
-    walked = road.Road(docs, "FVL", 1, 1, ZONE, refresh=refresh)
-    steps = walked.steps
+    steps = road.Road(docs, "FVL", 1, 1, ZONE, refresh=road.regrouped).steps
     groups = next(i for i, s in enumerate(steps) if s.kind == road.FORWARD and s.label == "group list")
     comp = docs.get("competitions/FVL")
     year = expect.season_year(comp["seasons"][1])
     keys = plan(steps, docs, groups, f"competitions/{comp['id']}/standings/?season={year}")
     # Closing the window, in a second run: the first screen, then the close.
-    closing = [arrival("competition list at start, second run", steps[0].screen, 0)]
-    closing[0].allowed.add(expect.TITLE + " frame")
+    closing = [starting("competition list at start, second run", steps[0].screen)]
 
     subprocess.Popen(["matchbox-window-manager", "-use_titlebar", "no"], stdout=subprocess.DEVNULL,
                      stderr=subprocess.DEVNULL)
     speech = Speech(work)
     orca = Orca(work)
-    standin = Standin(data)
+    standin = Standin(opts.bin, data)
     apps = []
     try:
         greeting = wait(lambda: speech.said(), 60)
         check("Orca starts and speaks", greeting, f"see {work}/orca.err")
-        walk_time = 0.0
+        walk_time = time.time()
         if greeting:
-            wait(lambda: False, QUIET)   # the whole greeting
-            since, walk_time = len(speech.said()), time.time()
-            app = start_program(standin)
-            apps.append(app)
-            window = find_window(expect.TITLE)
+            app, window = open_program(speech, standin, keys[0].heard, apps)
             if check("the window appears", window is not None):
-                listen(speech, None, keys[0].heard, since)
                 walk(speech, orca, app, keys[1:])
             walk_time = time.time() - walk_time
 
-            since = len(speech.said())
-            app = start_program(standin)
-            apps.append(app)
-            window = find_window(expect.TITLE)
+            app, window = open_program(speech, standin, closing[0], apps)
             if check("the window appears again", window is not None):
-                listen(speech, None, closing[0], since)
                 close_window(window)
                 status, _, err = finish(app, LIMIT)
                 check("closing the window ends the program with status 0", status == 0, f"status {status}; {err[-400:]}")
@@ -406,11 +395,11 @@ def main():
             print(f"   {t}")
         problems = h.problems(spoken)
         check(h.title, not problems, "\n    ".join(problems))
-    print(f"{passed} passed, {failed} failed; the road of {len(keys)} keys took {walk_time:.1f} s, "
+    print(f"{check.passed} passed, {check.failed} failed; the road of {len(keys)} keys took {walk_time:.1f} s, "
           f"everything {time.time() - started:.1f} s")
     if not opts.keep:
         shutil.rmtree(work, ignore_errors=True)
-    return 1 if failed else 0
+    return 1 if check.failed else 0
 
 
 if __name__ == "__main__":
