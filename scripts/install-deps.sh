@@ -17,6 +17,12 @@ packages=(
   openssl
 )
 
+# The Linux package: icons drawn from the SVG, and Debian's and freedesktop's
+# own checks of the package, its desktop entry and its AppStream metadata.
+packages+=(
+  librsvg2-bin dpkg-dev file lintian desktop-file-utils appstream man-db
+)
+
 missing=()
 for p in "${packages[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed' || missing+=("$p")
