@@ -4,7 +4,7 @@
 # The layout, below the installation prefix (/usr in the package):
 #   bin/Scorvane, bin/scorvane              the launcher, and its lower-case name
 #   bin/scorvane-standin                    the local stand-in service
-#   <libdir>/scorvane/libprogram.so         the application library, private
+#   lib/<triplet>/scorvane/libprogram.so    the application library, private
 #   share/scorvane/data/                    the stand-in's invented data set
 #   share/applications/, share/metainfo/    desktop entry and AppStream metadata
 #   share/icons/hicolor/*/apps/             the icon, scalable and in PNG sizes
@@ -13,7 +13,14 @@
 include(GNUInstallDirs)
 
 set(SCORVANE_APP_ID org.scorvane.Scorvane)
+# The library is private to the program, so it lies in a folder of its own
+# that the dynamic linker never searches. On Debian that is below the
+# multiarch folder, also when the prefix is not /usr (where GNUInstallDirs
+# gives plain lib), so the package has the same layout however it was built.
 set(SCORVANE_LIBRARY_DIR ${CMAKE_INSTALL_LIBDIR}/scorvane)
+if(CMAKE_LIBRARY_ARCHITECTURE AND CMAKE_INSTALL_LIBDIR STREQUAL "lib")
+  set(SCORVANE_LIBRARY_DIR lib/${CMAKE_LIBRARY_ARCHITECTURE}/scorvane)
+endif()
 set(SCORVANE_DATA_DIR ${CMAKE_INSTALL_DATADIR}/scorvane/data)
 set(SCORVANE_DOC_DIR ${CMAKE_INSTALL_DATAROOTDIR}/doc/scorvane)
 
@@ -105,8 +112,9 @@ token of your own) and shows competitions and seasons, standings tables,
 matches, teams with their squads, and people.
 
 Every screen is one list of plain sentences beside a caption: move with
-the arrow keys and press Enter; "Back." returns. Dates are written out
-in words, and every list is named for assistive technology.
+the arrow keys, press Enter to open a row, and choose the row Back. to
+return. Dates are written out in words, and every list is named for
+assistive technology.
 
 The package also holds scorvane-standin, a local stand-in for the
 service with an invented data set, to try the program without a token.]=])

@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # check.sh BUILD_DIR PYTHON
 # The Debian package as a user gets it: makes it with scripts/package.sh, then
-#  - desktop-file-validate and appstreamcli validate on the files it installs:
+#  - desktop-file-validate and appstreamcli validate-tree on what it installs:
 #    no error and no warning;
 #  - lintian on the package: no error (its warnings are printed);
 #  - what lies where once it is unpacked (dpkg-deb -x into a temporary root);
@@ -63,8 +63,8 @@ check "the launcher is on the PATH as Scorvane" test -x "$usr/bin/Scorvane"
 check "and as scorvane, a link to it" test "$(readlink "$usr/bin/scorvane")" = Scorvane
 check "the stand-in is on the PATH" test -x "$usr/bin/scorvane-standin"
 library=$(find "$usr/lib" -name libprogram.so)
-check "one library, in a folder of the program's own" test "$(dirname "$library")" = "$usr/lib/scorvane" -o \
-  "$(dirname "$library")" = "$usr/lib/$(dpkg-architecture -qDEB_HOST_MULTIARCH 2>/dev/null)/scorvane"
+check "one library, in a folder of the program's own" \
+  test "$library" = "$usr/lib/$(dpkg-architecture -qDEB_HOST_MULTIARCH)/scorvane/libprogram.so"
 check "the stand-in's data" test -f "$usr/share/scorvane/data/competitions.json"
 check "the scalable icon" test -f "$usr/share/icons/hicolor/scalable/apps/org.scorvane.Scorvane.svg"
 for size in 16 22 24 32 48 64 128 256 512; do
@@ -84,6 +84,9 @@ check "every setting and exit status is in the manual page" bash -c '
 check "copyright and changelog" test -f "$usr/share/doc/scorvane/copyright" -a -f "$usr/share/doc/scorvane/changelog.gz"
 stray=$(dpkg-deb -c "$deb" | awk '$2 != "root/root"')
 check "every file belongs to root" quiet "$stray"
+# Nothing runs on install or removal: removing the package leaves no trace.
+dpkg-deb -e "$deb" "$work/control"
+check "no maintainer scripts" test "$(ls "$work/control" | tr '\n' ' ')" = "control md5sums "
 
 # --- freedesktop and AppStream ---------------------------------------------------
 desktop=$usr/share/applications/org.scorvane.Scorvane.desktop
@@ -94,21 +97,49 @@ check "desktop-file-validate: no error or warning" test "$status" -eq 0 -a -z "$
 check "the desktop entry starts the command on the PATH" test -x "$usr/bin/$(sed -n 's/^Exec=\([^ ]*\).*/\1/p' "$desktop")"
 check "the desktop entry's icon is installed" \
   test -f "$usr/share/icons/hicolor/scalable/apps/$(sed -n 's/^Icon=//p' "$desktop").svg"
-said=$(appstreamcli validate --no-net --explain "$usr/share/metainfo/org.scorvane.Scorvane.metainfo.xml" 2>&1)
+# The metadata with what it names around it: the desktop entry and the icon.
+said=$(appstreamcli validate-tree --no-net --explain "$tree" 2>&1)
 status=$?
 echo "$said"
-check "appstreamcli validate: no error or warning" bash -c '[ "$1" -eq 0 ] && ! grep -qE "^(E|W):" <<<"$2"' _ "$status" "$said"
+check "appstreamcli validate-tree: no error or warning" bash -c '[ "$1" -eq 0 ] && ! grep -qE "^ *(E|W):" <<<"$2"' _ "$status" "$said"
 
 # --- lintian -------------------------------------------------------------------
-said=$(lintian --tag-display-limit 0 "$deb" 2>&1)
+# Not as root, as lintian asks, when an unprivileged user can read the package.
+as_user=()
+if [ "$(id -u)" -eq 0 ] && runuser -u nobody -- test -r "$deb" 2>/dev/null; then
+  as_user=(runuser -u nobody -- env HOME=/tmp TMPDIR=/tmp)
+fi
+said=$("${as_user[@]}" lintian --fail-on error --tag-display-limit 0 "$deb" 2>&1)
+status=$?
 echo "lintian:"
 [ -n "$said" ] && sed 's/^/  /' <<<"$said"
-check "lintian: no error" bash -c '! grep -q "^E: " <<<"$1" && ! grep -qi "lintian.*\(failed\|error\)" <<<"$1"' _ "$said"
+check "lintian: no error" bash -c '[ "$1" -eq 0 ] && ! grep -q "^E: " <<<"$2"' _ "$status" "$said"
 
 # --- The unpacked program ----------------------------------------------------------
 check "the unpacked launcher shows the competition list of the unpacked stand-in, and Exit. gives 0" \
   bash "$root/tests/atspi/session.sh" "$python" "$root/tests/atspi/walk.py" --first-screen \
   --bin "$usr/bin" --data "$usr/share/scorvane/data"
+
+# Without --data the unpacked stand-in serves the unpacked data set (marked
+# here, so that it differs from the source tree's).
+printf '\n' >>"$usr/share/scorvane/data/competitions.json"
+check "the stand-in serves the data installed with it" "$python" - "$usr" <<'PY'
+import os, secrets, subprocess, sys, urllib.request
+usr = sys.argv[1]
+token = secrets.token_hex(16)
+standin = subprocess.Popen([os.path.join(usr, "bin", "scorvane-standin"), "--port", "0"], stdout=subprocess.PIPE,
+                           text=True, env=dict(os.environ, SCORVANE_STANDIN_TOKEN=token))
+try:
+    port = int(standin.stdout.readline().rsplit(":", 1)[1])
+    ask = urllib.request.Request(f"http://127.0.0.1:{port}/v4/competitions", headers={"X-Auth-Token": token})
+    direct = urllib.request.build_opener(urllib.request.ProxyHandler({}))   # loopback, never a proxy
+    with direct.open(ask, timeout=10) as answer, \
+            open(os.path.join(usr, "share", "scorvane", "data", "competitions.json"), "rb") as f:
+        sys.exit(0 if answer.read() == f.read() else 1)
+finally:
+    standin.terminate()
+    standin.wait(timeout=10)
+PY
 
 # Without its library the launcher says so, rather than finding one elsewhere.
 rm "$library"
