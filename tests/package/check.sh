@@ -82,6 +82,15 @@ check "every setting and exit status is in the manual page" bash -c '
     grep -qF -- "$word" <<<"$text" || { echo "  missing: $word"; exit 1; }
   done' _ "$usr/share/man/man1/scorvane.1.gz"
 check "copyright and changelog" test -f "$usr/share/doc/scorvane/copyright" -a -f "$usr/share/doc/scorvane/changelog.gz"
+# A new version is named alike in the changelog, the AppStream releases and the manual page.
+check "the changelog's newest entry is version $version" \
+  test "$(zcat "$usr/share/doc/scorvane/changelog.gz" | sed -n '1s/^scorvane (\([^)]*\)).*/\1/p')" = "$version"
+check "the AppStream metadata's newest release is version $version" \
+  grep -q "<release version=\"$version\"" <(grep -m1 "<release " "$usr/share/metainfo/org.scorvane.Scorvane.metainfo.xml")
+for page in scorvane scorvane-standin; do
+  check "the manual page $page(1) is of version $version" \
+    grep -q "^\.TH .*\"Scorvane $version\"" <(zcat "$usr/share/man/man1/$page.1.gz")
+done
 stray=$(dpkg-deb -c "$deb" | awk '$2 != "root/root"')
 check "every file belongs to root" quiet "$stray"
 # Nothing runs on install or removal: removing the package leaves no trace.
