@@ -58,7 +58,7 @@ int main() {
     // Beside the launcher in a build folder; in an installed tree in the
     // program's own library folder, found from the launcher's folder (for
     // /usr/bin/Scorvane: /usr/lib/<triplet>/scorvane/libprogram.so). Both are
-    // fixed places under the launcher's own folder, never a search path.
+    // fixed places relative to the launcher's own folder, never a search path.
     void* lib = nullptr;
     std::string why;
     for (const char* place : {"", SCORVANE_INSTALLED_LIBRARY_FOLDER "/"}) {
@@ -70,8 +70,8 @@ int main() {
         why = error ? error : "unknown error";
     }
     if (!lib) {
-        std::fprintf(stderr, "Scorvane: cannot load the library program: %s\n",
-                     why.empty() ? "libprogram.so is neither beside the launcher nor in " SCORVANE_INSTALLED_LIBRARY_FOLDER : why.c_str());
+        if (why.empty()) why = "libprogram.so is neither beside the launcher nor in " SCORVANE_INSTALLED_LIBRARY_FOLDER;
+        std::fprintf(stderr, "Scorvane: cannot load the library program: %s\n", why.c_str());
         return 1;
     }
     auto init = reinterpret_cast<entry_fn>(dlsym(lib, entry_name));
