@@ -23,6 +23,12 @@ packages+=(
 )
 # --- end of the screen reader's speech test ---------------------------------
 
+# The Linux package: icons drawn from the SVG, and Debian's and freedesktop's
+# own checks of the package, its desktop entry and its AppStream metadata.
+packages+=(
+  librsvg2-bin dpkg-dev file lintian desktop-file-utils appstream man-db
+)
+
 missing=()
 for p in "${packages[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed' || missing+=("$p")

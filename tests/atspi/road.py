@@ -42,15 +42,20 @@ class Step:
 
 
 class Road:
-    def __init__(self, docs, code, season_index, group_index, zone, refresh=None):
+    def __init__(self, docs, code, season_index, group_index, zone, refresh=None, whole=True):
         """refresh(standings), when given, returns a changed standings
         document, which is put in place just before the table's "Back." asks
-        for the groups again."""
+        for the groups again. With whole=False the road is only the
+        competition list at start and its "Exit."."""
         self.docs = docs
         self.zone = zone
         self.steps = []
         self.stack = []   # [label, screen, row] of every screen open, bottom first
-        self._plan(code, season_index, group_index, refresh)
+        if whole:
+            self._plan(code, season_index, group_index, refresh)
+        else:
+            self._start()
+            self._exit()
 
     # Building blocks.
 
@@ -93,12 +98,20 @@ class Road:
 
     # The road.
 
+    def _start(self):
+        first = expect.competition_list(self.docs.get("competitions"))
+        self.stack.append(["competition list", first, 0])
+        self.steps.append(Step(None, START, first, 0, "competition list", 0, shot="01-competitions.png"))
+
+    def _exit(self):
+        """From the competition list: onto its last row, "Exit.", and press it."""
+        self._move_to(len(self.stack[0][1].rows) - 1)
+        self.steps.append(Step("Return", EXIT, None, None, "exit", 0))
+
     def _plan(self, code, season_index, group_index, refresh):
         docs = self.docs
         competitions = docs.get("competitions")
-        first = expect.competition_list(competitions)
-        self.stack.append(["competition list", first, 0])
-        self.steps.append(Step(None, START, first, 0, "competition list", 0, shot="01-competitions.png"))
+        self._start()
 
         names = [c["code"] for c in competitions["competitions"]]
         entry = competitions["competitions"][names.index(code)]
@@ -148,8 +161,7 @@ class Road:
         self._back()   # the menu
         self._back()   # the season list
         self._back()   # the competition list
-        self._move_to(len(first.rows) - 1)
-        self.steps.append(Step("Return", EXIT, None, None, "exit", 0))
+        self._exit()
 
     def _pick_team(self, elements, year):
         with_file = [(e, self.docs.get(f"teams/{e['team']['id']}/?season={year}")) for e in elements

@@ -39,6 +39,8 @@ parser.add_argument("--data", required=True, help="the stand-in's data folder")
 parser.add_argument("--competition", default="FVL", help="code of the competition walked")
 parser.add_argument("--season", type=int, default=1, help="index of the season walked")
 parser.add_argument("--group", type=int, default=1, help="index of the standings group walked")
+parser.add_argument("--first-screen", action="store_true",
+                    help="only the competition list at start and its \"Exit.\" (a smoke test of an installed tree)")
 parser.add_argument("--verbose", action="store_true", help="print every check, not only failures")
 opts = parser.parse_args()
 
@@ -362,7 +364,8 @@ def main():
     shutil.copytree(opts.data, data)
     docs = expect.Documents(data)
 
-    steps = road.Road(docs, opts.competition, opts.season, opts.group, ZONE, refresh=road.regrouped).steps
+    steps = road.Road(docs, opts.competition, opts.season, opts.group, ZONE, refresh=road.regrouped,
+                      whole=not opts.first_screen).steps
     standin = Standin(opts.bin, data)
     events = Events()
     home = os.path.join(work, "home")
@@ -389,22 +392,23 @@ def main():
                 check("the walk reaches its end", False, str(error))
 
         # Closing the window from the window system, on the season list.
-        proc = start_program(opts.bin, standin, ZONE, home)
-        started_programs.append(proc)
-        window = find_window(expect.TITLE)
-        if check("the window appears again", window is not None):
-            xdotool("windowfocus", "--sync", str(window))
-            wait_for(lambda: find_application(proc.pid) is not None)
-            mark = events.mark()
-            first_forward = next(i for i, s in enumerate(steps) if s.kind == road.FORWARD)
-            for s in steps[1:first_forward + 1]:   # onto the season list, as on the road
-                key(s.key)
-                pump(0.2)
-            wait_for(lambda: any(e[0] == "object:state-changed:focused" and e[2] == 1
-                                 and safe_name(e[1]) == steps[first_forward].screen.name for e in events.since(mark)))
-            close_window(window)
-        status, out, err = finish(proc, WAIT)
-        check("closing the window ends the program with status 0", status == 0, f"status {status}; {err[-400:]}")
+        if not opts.first_screen:
+            proc = start_program(opts.bin, standin, ZONE, home)
+            started_programs.append(proc)
+            window = find_window(expect.TITLE)
+            if check("the window appears again", window is not None):
+                xdotool("windowfocus", "--sync", str(window))
+                wait_for(lambda: find_application(proc.pid) is not None)
+                mark = events.mark()
+                first_forward = next(i for i, s in enumerate(steps) if s.kind == road.FORWARD)
+                for s in steps[1:first_forward + 1]:   # onto the season list, as on the road
+                    key(s.key)
+                    pump(0.2)
+                wait_for(lambda: any(e[0] == "object:state-changed:focused" and e[2] == 1
+                                     and safe_name(e[1]) == steps[first_forward].screen.name for e in events.since(mark)))
+                close_window(window)
+            status, out, err = finish(proc, WAIT)
+            check("closing the window ends the program with status 0", status == 0, f"status {status}; {err[-400:]}")
     finally:
         for proc in started_programs:
             if proc.poll() is None:
