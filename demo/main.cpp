@@ -14,6 +14,7 @@
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -29,11 +30,25 @@ const char* const usage =
     "usage: scorvane-standin [--data DIR] [--port N] [--rate-limit N] [--fault KIND[:PATH]]...\n"
     "                        [--redirect-to URL] [--stall-ms N] [--oversize-bytes N]\n"
     "                        [--tls-cert FILE --tls-key FILE]\n";
+
+// The data set by default: the one installed with the stand-in (its place
+// relative to the executable), else the one of the source tree it was built from.
+std::string default_data() {
+#ifdef SCORVANE_INSTALLED_DATA
+    std::error_code error;
+    auto exe = std::filesystem::read_symlink("/proc/self/exe", error);
+    if (!error) {
+        auto installed = exe.parent_path() / SCORVANE_INSTALLED_DATA;
+        if (std::filesystem::is_directory(installed, error)) return installed.lexically_normal().string();
+    }
+#endif
+    return SCORVANE_DEMO_DATA;
+}
 }  // namespace
 
 int main(int argc, char** argv) {
     standin::Options options;
-    options.data = SCORVANE_DEMO_DATA;
+    options.data = default_data();
     int port = 0;
     std::vector<standin::Fault> faults;
     std::string redirect_to;

@@ -1,5 +1,6 @@
 // Scorvane: loads the application library "program" from the folder of this
-// executable, calls its one initialisation entry point and ends when it returns.
+// executable (or, installed, from its library folder), calls its one
+// initialisation entry point and ends when it returns.
 #include <cstdio>
 #include <iterator>
 #include <string>
@@ -10,6 +11,11 @@
 #include <dlfcn.h>
 #include <limits.h>
 #include <unistd.h>
+
+// Where an installed tree keeps the library, relative to the launcher's folder.
+#ifndef SCORVANE_INSTALLED_LIBRARY_FOLDER
+#define SCORVANE_INSTALLED_LIBRARY_FOLDER "../lib/scorvane"
+#endif
 #endif
 
 namespace {
@@ -58,11 +64,23 @@ int main() {
     }
     auto init = reinterpret_cast<entry_fn>(GetProcAddress(lib, entry_name));
 #else
-    std::string file = own_folder() + "libprogram.so";
-    void* lib = dlopen(file.c_str(), RTLD_LAZY | RTLD_LOCAL);
+    // Beside the launcher in a build folder; in an installed tree in the
+    // program's own library folder, found from the launcher's folder (for
+    // /usr/bin/Scorvane: /usr/lib/<triplet>/scorvane/libprogram.so). Both are
+    // fixed places relative to the launcher's own folder, never a search path.
+    void* lib = nullptr;
+    std::string why;
+    for (const char* place : {"", SCORVANE_INSTALLED_LIBRARY_FOLDER "/"}) {
+        std::string file = own_folder() + place + "libprogram.so";
+        if (access(file.c_str(), F_OK) != 0) continue;
+        lib = dlopen(file.c_str(), RTLD_LAZY | RTLD_LOCAL);
+        if (lib) break;
+        const char* error = dlerror();
+        why = error ? error : "unknown error";
+    }
     if (!lib) {
-        const char* why = dlerror();
-        std::fprintf(stderr, "Scorvane: cannot load the library program: %s\n", why ? why : "unknown error");
+        if (why.empty()) why = "libprogram.so is neither beside the launcher nor in " SCORVANE_INSTALLED_LIBRARY_FOLDER;
+        std::fprintf(stderr, "Scorvane: cannot load the library program: %s\n", why.c_str());
         return 1;
     }
     auto init = reinterpret_cast<entry_fn>(dlsym(lib, entry_name));

@@ -1,7 +1,17 @@
 #!/usr/bin/env bash
-# Configures and builds everything into build/ (or $SCORVANE_BUILD_DIR).
+# Configures and builds into build/ (or $SCORVANE_BUILD_DIR): everything, or
+# only the targets named with --target NAME. Other arguments go to the
+# configure step.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 build=${SCORVANE_BUILD_DIR:-$root/build}
-cmake -S "$root" -B "$build" -G Ninja "$@" >/dev/null
-cmake --build "$build" -- -j"$(nproc)"
+configure=()
+targets=()
+while [ $# -gt 0 ]; do
+  case "$1" in
+    --target) targets+=(--target "$2"); shift 2 ;;
+    *) configure+=("$1"); shift ;;
+  esac
+done
+cmake -S "$root" -B "$build" -G Ninja "${configure[@]}" >/dev/null
+cmake --build "$build" "${targets[@]}" -- -j"$(nproc)"

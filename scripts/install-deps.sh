@@ -16,6 +16,18 @@ packages=(
   clang libclang-rt-14-dev
   openssl
 )
+# --- the screen reader's speech test (tests/orca) ---------------------------
+packages+=(
+  orca speech-dispatcher espeak-ng matchbox-window-manager
+  dconf-gsettings-backend dconf-service libglib2.0-bin util-linux
+)
+# --- end of the screen reader's speech test ---------------------------------
+
+# The Linux package: icons drawn from the SVG, and Debian's and freedesktop's
+# own checks of the package, its desktop entry and its AppStream metadata.
+packages+=(
+  librsvg2-bin dpkg-dev file lintian desktop-file-utils appstream man-db
+)
 
 missing=()
 for p in "${packages[@]}"; do

@@ -1,11 +1,12 @@
 #!/usr/bin/env bash
-# Builds Scorvane and runs it against the local stand-in service, with a
-# fresh random token. Without a display it runs under Xvfb, saves a
-# screenshot to build/screenshot.png and ends.
+# Builds what running needs (the launcher, the library and the stand-in
+# service, no tests) and runs Scorvane against the stand-in, with a fresh
+# random token. Without a display it runs under Xvfb, saves a screenshot to
+# build/screenshot.png and ends.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 bash "$root/scripts/install-deps.sh"
-bash "$root/scripts/build.sh"
+bash "$root/scripts/build.sh" --target Scorvane --target scorvane-standin
 bin=$root/build/bin
 
 work=$(mktemp -d)

@@ -21,7 +21,10 @@ namespace {
 void only_active(wxWindow* top) {
     if (!top || !top->GetParent()) return;
     for (wxWindow* child : top->GetParent()->GetChildren())
-        if (auto* p = dynamic_cast<wxPanel*>(child)) p->Enable(p == top);
+        if (auto* p = dynamic_cast<wxPanel*>(child)) {
+            p->Enable(p == top);
+            mark_in_front(p, p == top);
+        }
 }
 }  // namespace
 
@@ -83,10 +86,12 @@ void Mywin::drop(PanelRef& ref) {
     ref = nullptr;
     if (!p) return;
     p->Hide();
-    PanelRef later(p);
-    CallAfter([later]() mutable {
-        if (wxPanel* gone = later.get()) gone->Destroy();
-    });
+    p->Disable();
+    mark_in_front(p, false);
+    // The screen dropped before this one is surely out of the screen
+    // reader's hands by now.
+    if (wxPanel* gone = dropped.get()) gone->Destroy();
+    dropped = p;
 }
 
 void Mywin::focus(ListRef& list) {

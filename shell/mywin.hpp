@@ -75,14 +75,22 @@ public:
     Doc team;
     int num = 0;
 
+    // The panel of the screen left last by a back move: hidden, and destroyed
+    // only by the next back move (or with the window). A screen reader
+    // handles the focus's return to the screen below a moment after the
+    // move; while the screen left still exists, it tells the user which
+    // list the focus came back to, not just the row.
+    PanelRef dropped;
+
     // How "Exit." ends the process; replaceable so that tests can watch it.
     void (*quit)(int status);
 
 private:
     // The construction every screen follows.
     void build_screen(ScreenSpec spec);
-    // Hides the panel at once and destroys it once the event being handled is
-    // over (its own list may be the one handling it). The reference is cleared.
+    // Hides the panel at once and keeps it as `dropped`, destroying the one
+    // dropped before (never the list whose event is being handled). The
+    // reference is cleared.
     void drop(PanelRef& panel);
     // Gives the keyboard focus to the list, when it still exists.
     static void focus(ListRef& list);

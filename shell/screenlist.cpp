@@ -26,7 +26,35 @@ namespace {
 
 GtkTreeView* tree_view_of(ScreenList* list) { return GTK_TREE_VIEW(list->GtkGetTreeView()); }
 
+// Runs as any widget is shown, before it is mapped and before the screen
+// reader hears that a window opened: a message dialog takes its title (the
+// box's caption) as its accessible name.
+gboolean name_box(GSignalInvocationHint*, guint count, const GValue* params, gpointer) {
+    if (count < 1 || !G_VALUE_HOLDS_OBJECT(&params[0])) return TRUE;
+    GObject* shown = static_cast<GObject*>(g_value_get_object(&params[0]));
+    if (!GTK_IS_MESSAGE_DIALOG(shown)) return TRUE;
+    const gchar* caption = gtk_window_get_title(GTK_WINDOW(shown));
+    if (caption && *caption) atk_object_set_name(gtk_widget_get_accessible(GTK_WIDGET(shown)), caption);
+    return TRUE;  // stay installed
+}
+
 }  // namespace
+
+void mark_in_front(wxWindow* panel, bool in_front) {
+    auto* widget = panel ? static_cast<GtkWidget*>(panel->GetHandle()) : nullptr;
+    if (!widget) return;
+    const gchar* name = in_front ? g_get_prgname() : nullptr;
+    atk_object_set_name(gtk_widget_get_accessible(widget), name ? name : "");
+}
+
+void name_boxes_by_caption() {
+    static const bool installed = [] {
+        g_type_class_unref(g_type_class_ref(GTK_TYPE_WIDGET));  // its signals exist
+        g_signal_add_emission_hook(g_signal_lookup("show", GTK_TYPE_WIDGET), 0, name_box, nullptr, nullptr);
+        return true;
+    }();
+    (void)installed;
+}
 
 ScreenList::ScreenList(wxWindow* parent, wxWindowID id, long /*style: always a one-column report*/,
                        const wxString& name)

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include <wx/listctrl.h>
+#include <wx/window.h>
 #include <wx/string.h>
 
 // Delivers an activation of `row` (its text `text`) from `list` to the
@@ -23,7 +24,24 @@ inline void deliver_activation(wxWindow& list, long row, const wxString& text) {
     list.ProcessWindowEvent(activated);
 }
 
+// Message boxes are read out by their caption. The native Windows box already
+// is; GTK names its message dialog for assistive technology after the kind of
+// icon ("Information"), so on GTK every message box shown from now on gets its
+// caption as its name. Called once, at start.
+void name_boxes_by_caption();
+
+// Tells assistive technology which screen panel is the one in front. On GTK
+// the screen in front is named after the application (a name screen readers
+// take for layout, not speak) and the screens it covers have none: a screen
+// reader that takes two unnamed panels of one size and place for one object
+// would otherwise lose track of where the focus went and read the window's
+// title again. Nothing to do on Windows.
+void mark_in_front(wxWindow* panel, bool in_front);
+
 #ifdef __WXMSW__
+
+inline void name_boxes_by_caption() {}
+inline void mark_in_front(wxWindow*, bool) {}
 
 // The native list view. Its rows, selection and focus are the control's own,
 // and a screen reader reads them from it; only the list's name needs help

@@ -67,6 +67,7 @@ int main() {
         ~Cleanup() { wxEntryCleanup(); }
     } cleanup;
     wxTheApp->CallOnInit();
+    name_boxes_by_caption();
 
     // The settings, checked before anything is sent.
     auto loaded = load_settings(from_environment, settings_file());

@@ -425,6 +425,12 @@ WindowView view_of(Mywin* win) {
     for (wxWindow* child : win->GetChildren()) {
         auto* panel = dynamic_cast<wxPanel*>(child);
         if (!panel) continue;
+        // The panel a back move left last waits, hidden and disabled, for the
+        // next back move to destroy it; it is no part of what the user has.
+        if (panel == win->dropped.get()) {
+            if (panel->IsShown() || panel->IsEnabled()) ADD_FAILURE() << "the panel left by a back move is in use";
+            continue;
+        }
         PanelView p{panel, panel->IsShown(), panel->IsEnabled(), panel->GetRect(), "", {}, -1, -1, false};
         for (wxWindow* inside : panel->GetChildren())
             if (auto* label = dynamic_cast<wxStaticText*>(inside)) p.caption = label->GetLabel().utf8_string();

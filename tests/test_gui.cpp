@@ -132,11 +132,20 @@ protected:
         EXPECT_EQ(list->GetFocusedRow(), row);
         EXPECT_TRUE(has_keyboard_focus(list.get()));
     }
+    // The screens' panels; the one a back move left last waits, hidden and
+    // disabled, for the next back move to destroy it, and is not counted.
     int panels() {
         pump();
         int n = 0;
         for (wxWindow* child : win->GetChildren())
-            if (dynamic_cast<wxPanel*>(child)) ++n;
+            if (dynamic_cast<wxPanel*>(child)) {
+                if (child == win->dropped.get()) {
+                    EXPECT_FALSE(child->IsShown());
+                    EXPECT_FALSE(child->IsEnabled());
+                    continue;
+                }
+                ++n;
+            }
         return n;
     }
     int shown_panels() {

@@ -611,9 +611,18 @@ TEST(RandomWalk, EveryStepShowsWhatTheModelSays) {
         EXPECT_EQ(boxes.shown, model.boxes);
         boxes_total += static_cast<long>(boxes.shown.size());
         EXPECT_EQ(exits_seen, model.exits);
+        // The panel a back move left last waits, hidden and disabled, for the
+        // next back move to destroy it; every other panel is a screen's.
         long panel_count = 0;
         for (wxWindow* child : win->GetChildren())
-            if (dynamic_cast<wxPanel*>(child)) ++panel_count;
+            if (dynamic_cast<wxPanel*>(child)) {
+                if (child == win->dropped.get()) {
+                    EXPECT_FALSE(child->IsShown()) << "the panel left by a back move is shown";
+                    EXPECT_FALSE(child->IsEnabled()) << "the panel left by a back move takes input";
+                    continue;
+                }
+                ++panel_count;
+            }
         EXPECT_EQ(panel_count, static_cast<long>(stack.size())) << "panels that no screen reaches";
         panels_leaked = std::max(panels_leaked, panel_count - static_cast<long>(stack.size()));
 

@@ -12,10 +12,12 @@ def xdotool(*words):
 
 
 def find_window(title, timeout=20.0):
-    """The X window id of the newest window with exactly this title, or None."""
+    """The X window id of the newest shown window with exactly this title, or
+    None. The toolkit may give the title to a window it never shows, too;
+    closing that one would ask nothing of the program."""
     end = time.time() + timeout
     while time.time() < end:
-        found = xdotool("search", "--name", f"^{title}$").stdout.split()
+        found = xdotool("search", "--onlyvisible", "--name", f"^{title}$").stdout.split()
         if found:
             return int(found[-1])
         time.sleep(0.1)

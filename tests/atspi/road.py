@@ -8,6 +8,8 @@ groups anew; then "Matches", a match, a "Referee: " row, the referee, and
 back down to "Exit.". The team, player, match and referee are picked from the
 documents: a team that has a player without a position, that player, and a
 match with a referee whose nationality is missing, where the data has them."""
+import copy
+
 import expect
 
 # What a key press leads to.
@@ -17,6 +19,14 @@ FORWARD = "forward"    # a new screen opens, row 0 focused and selected
 BACK = "back"          # the screen below comes back, its activated row still selected
 REBUILT = "rebuilt"    # the screen below is built anew (the table's "Back.")
 EXIT = "exit"          # the program ends
+
+
+def regrouped(standings):
+    """The groups as the service might give them a little later: the last
+    group moved to another stage."""
+    fresh = copy.deepcopy(standings)
+    fresh["standings"][-1]["stage"] = "RELEGATION_ROUND"
+    return fresh
 
 
 class Step:
@@ -32,15 +42,20 @@ class Step:
 
 
 class Road:
-    def __init__(self, docs, code, season_index, group_index, zone, refresh=None):
+    def __init__(self, docs, code, season_index, group_index, zone, refresh=None, whole=True):
         """refresh(standings), when given, returns a changed standings
         document, which is put in place just before the table's "Back." asks
-        for the groups again."""
+        for the groups again. With whole=False the road is only the
+        competition list at start and its "Exit."."""
         self.docs = docs
         self.zone = zone
         self.steps = []
         self.stack = []   # [label, screen, row] of every screen open, bottom first
-        self._plan(code, season_index, group_index, refresh)
+        if whole:
+            self._plan(code, season_index, group_index, refresh)
+        else:
+            self._start()
+            self._exit()
 
     # Building blocks.
 
@@ -83,12 +98,20 @@ class Road:
 
     # The road.
 
+    def _start(self):
+        first = expect.competition_list(self.docs.get("competitions"))
+        self.stack.append(["competition list", first, 0])
+        self.steps.append(Step(None, START, first, 0, "competition list", 0, shot="01-competitions.png"))
+
+    def _exit(self):
+        """From the competition list: onto its last row, "Exit.", and press it."""
+        self._move_to(len(self.stack[0][1].rows) - 1)
+        self.steps.append(Step("Return", EXIT, None, None, "exit", 0))
+
     def _plan(self, code, season_index, group_index, refresh):
         docs = self.docs
         competitions = docs.get("competitions")
-        first = expect.competition_list(competitions)
-        self.stack.append(["competition list", first, 0])
-        self.steps.append(Step(None, START, first, 0, "competition list", 0, shot="01-competitions.png"))
+        self._start()
 
         names = [c["code"] for c in competitions["competitions"]]
         entry = competitions["competitions"][names.index(code)]
@@ -138,8 +161,7 @@ class Road:
         self._back()   # the menu
         self._back()   # the season list
         self._back()   # the competition list
-        self._move_to(len(first.rows) - 1)
-        self.steps.append(Step("Return", EXIT, None, None, "exit", 0))
+        self._exit()
 
     def _pick_team(self, elements, year):
         with_file = [(e, self.docs.get(f"teams/{e['team']['id']}/?season={year}")) for e in elements

@@ -10,9 +10,7 @@ with Debian's own python3, which has pyatspi:
 Keys reach the program only through the X server (xdotool), never by a call
 into it. Exit status 0 when every check passed."""
 import argparse
-import copy
 import os
-import secrets
 import shutil
 import subprocess
 import sys
@@ -27,6 +25,8 @@ sys.path.insert(0, HERE)
 import expect  # noqa: E402
 import road  # noqa: E402
 sys.path.insert(0, os.path.dirname(HERE))
+from checks import Checks  # noqa: E402
+from standin import Standin, start_program  # noqa: E402
 from xdesk import close_window, find_window, finish, xdotool  # noqa: E402
 
 ZONE = "Europe/Berlin"
@@ -39,47 +39,15 @@ parser.add_argument("--data", required=True, help="the stand-in's data folder")
 parser.add_argument("--competition", default="FVL", help="code of the competition walked")
 parser.add_argument("--season", type=int, default=1, help="index of the season walked")
 parser.add_argument("--group", type=int, default=1, help="index of the standings group walked")
+parser.add_argument("--first-screen", action="store_true",
+                    help="only the competition list at start and its \"Exit.\" (a smoke test of an installed tree)")
 parser.add_argument("--verbose", action="store_true", help="print every check, not only failures")
 opts = parser.parse_args()
 
-passed = failed = 0
-
-
-def check(name, condition, detail=""):
-    global passed, failed
-    if condition:
-        passed += 1
-        if opts.verbose:
-            print(f"ok {name}")
-    else:
-        failed += 1
-        print(f"FAILED {name}" + (f"\n    {detail}" if detail else ""))
-    return condition
+check = Checks(opts.verbose)
 
 
 # ---------------------------------------------------------------- processes
-
-class Standin:
-    def __init__(self, data):
-        self.token = secrets.token_hex(16)
-        env = dict(os.environ, SCORVANE_STANDIN_TOKEN=self.token)
-        self.proc = subprocess.Popen([os.path.join(opts.bin, "scorvane-standin"), "--port", "0", "--data", data],
-                                     env=env, stdout=subprocess.PIPE, text=True)
-        line = self.proc.stdout.readline()
-        self.url = f"http://127.0.0.1:{int(line.rsplit(':', 1)[1])}/v4/"
-
-    def stop(self):
-        self.proc.terminate()
-        self.proc.wait(timeout=10)
-
-
-def start_program(standin, home):
-    env = {k: v for k, v in os.environ.items() if not k.startswith("SCORVANE_") and k != "NO_AT_BRIDGE"}
-    env.update(HOME=home, XDG_CONFIG_HOME=os.path.join(home, ".config"), TZ=ZONE,
-               SCORVANE_BASE_URL=standin.url, SCORVANE_TOKEN=standin.token)
-    return subprocess.Popen([os.path.join(opts.bin, "Scorvane")], env=env, stdout=subprocess.PIPE,
-                            stderr=subprocess.PIPE, text=True)
-
 
 # ---------------------------------------------------------------- AT-SPI
 
@@ -396,22 +364,16 @@ def main():
     shutil.copytree(opts.data, data)
     docs = expect.Documents(data)
 
-    def refresh(standings):
-        # The groups, as the service might give them a little later: the last
-        # group moved to another stage.
-        fresh = copy.deepcopy(standings)
-        fresh["standings"][-1]["stage"] = "RELEGATION_ROUND"
-        return fresh
-
-    steps = road.Road(docs, opts.competition, opts.season, opts.group, ZONE, refresh=refresh).steps
-    standin = Standin(data)
+    steps = road.Road(docs, opts.competition, opts.season, opts.group, ZONE, refresh=road.regrouped,
+                      whole=not opts.first_screen).steps
+    standin = Standin(opts.bin, data)
     events = Events()
     home = os.path.join(work, "home")
     os.makedirs(home)
     started_programs = []
     try:
         # The whole road, by keyboard, down to "Exit.".
-        proc = start_program(standin, home)
+        proc = start_program(opts.bin, standin, ZONE, home)
         started_programs.append(proc)
         window = find_window(expect.TITLE)
         wait_for(lambda: find_application(proc.pid) is not None)
@@ -430,22 +392,23 @@ def main():
                 check("the walk reaches its end", False, str(error))
 
         # Closing the window from the window system, on the season list.
-        proc = start_program(standin, home)
-        started_programs.append(proc)
-        window = find_window(expect.TITLE)
-        if check("the window appears again", window is not None):
-            xdotool("windowfocus", "--sync", str(window))
-            wait_for(lambda: find_application(proc.pid) is not None)
-            mark = events.mark()
-            first_forward = next(i for i, s in enumerate(steps) if s.kind == road.FORWARD)
-            for s in steps[1:first_forward + 1]:   # onto the season list, as on the road
-                key(s.key)
-                pump(0.2)
-            wait_for(lambda: any(e[0] == "object:state-changed:focused" and e[2] == 1
-                                 and safe_name(e[1]) == steps[first_forward].screen.name for e in events.since(mark)))
-            close_window(window)
-        status, out, err = finish(proc, WAIT)
-        check("closing the window ends the program with status 0", status == 0, f"status {status}; {err[-400:]}")
+        if not opts.first_screen:
+            proc = start_program(opts.bin, standin, ZONE, home)
+            started_programs.append(proc)
+            window = find_window(expect.TITLE)
+            if check("the window appears again", window is not None):
+                xdotool("windowfocus", "--sync", str(window))
+                wait_for(lambda: find_application(proc.pid) is not None)
+                mark = events.mark()
+                first_forward = next(i for i, s in enumerate(steps) if s.kind == road.FORWARD)
+                for s in steps[1:first_forward + 1]:   # onto the season list, as on the road
+                    key(s.key)
+                    pump(0.2)
+                wait_for(lambda: any(e[0] == "object:state-changed:focused" and e[2] == 1
+                                     and safe_name(e[1]) == steps[first_forward].screen.name for e in events.since(mark)))
+                close_window(window)
+            status, out, err = finish(proc, WAIT)
+            check("closing the window ends the program with status 0", status == 0, f"status {status}; {err[-400:]}")
     finally:
         for proc in started_programs:
             if proc.poll() is None:
@@ -454,8 +417,8 @@ def main():
         standin.stop()
         shutil.rmtree(work, ignore_errors=True)
 
-    print(f"{passed} passed, {failed} failed, {time.time() - started:.1f} s")
-    return 1 if failed else 0
+    print(f"{check.passed} passed, {check.failed} failed, {time.time() - started:.1f} s")
+    return 1 if check.failed else 0
 
 
 if __name__ == "__main__":

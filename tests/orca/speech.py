@@ -1,0 +1,406 @@
+"""What a blind user hears: the Orca screen reader runs beside the program,
+the program is walked by key presses alone (the road of tests/atspi, with a
+failed request on the way), and what Orca says after each key is checked
+against what the service's documents say the screen holds.
+
+Run inside session.sh (a PID namespace, a private home, X display, session
+D-Bus and AT-SPI bus), with Debian's own python3:
+
+    session.sh /usr/bin/python3 speech.py --bin BUILD/bin --data tests/atspi/data
+
+Orca speaks to a speech-dispatcher of this run whose only output module
+writes each utterance to a file instead of a sound card. That file tells when
+Orca has spoken; the texts checked are Orca's own, from the "SPEECH OUTPUT"
+lines of its debug log, which must agree with what reached the file.
+Exit status 0 when every check passed."""
+import argparse
+import datetime
+import os
+import re
+import shutil
+import signal
+import subprocess
+import sys
+import tempfile
+import time
+
+HERE = os.path.dirname(os.path.abspath(__file__))
+sys.path.insert(0, os.path.join(os.path.dirname(HERE), "atspi"))
+sys.path.insert(0, os.path.dirname(HERE))
+import expect  # noqa: E402
+import road  # noqa: E402
+from checks import Checks  # noqa: E402
+from standin import Standin, start_program  # noqa: E402
+from xdesk import close_window, find_window, finish, xdotool  # noqa: E402
+
+ZONE = "Europe/Berlin"
+QUIET = 0.5     # seconds of silence after the last expected utterance that end a step
+LIMIT = 10.0    # the longest wait for what a key should make Orca say (the machine may be busy)
+SERVICE_ERROR = ("An error has occurred and your request could not be processed at the current time. "
+                 "Either something went wrong, or this data is not available. Sorry.")
+BOX = "box"          # a request fails: the error box opens
+AFTER_BOX = "after"  # OK closes it: the screen that asked is in front again
+
+parser = argparse.ArgumentParser()
+parser.add_argument("--bin", required=True, help="the folder with Scorvane and scorvane-standin")
+parser.add_argument("--data", required=True, help="the stand-in's data folder")
+parser.add_argument("--keep", help="keep the logs (speech, Orca's debug log) in this folder")
+opts = parser.parse_args()
+
+check = Checks(False)
+
+
+# ---------------------------------------------------------------- speech
+
+class Speech:
+    """speech-dispatcher with one output module, which appends each utterance
+    to a file (time, tab, text) instead of sounding it."""
+
+    def __init__(self, work):
+        self.folder = os.path.join(work, "speechd")
+        self.heard = os.path.join(work, "heard.tsv")
+        os.makedirs(os.path.join(self.folder, "modules"))
+        os.makedirs(os.path.join(self.folder, "log"))
+        # speech-dispatcher 0.11 will not start without an audio output, and
+        # with PulseAudio and no sound server it hangs (and Orca with it).
+        with open(os.path.join(os.environ["HOME"], ".asoundrc"), "w") as f:
+            f.write("pcm.!default { type null }\n")
+        # No symbol tables: what reaches the module is Orca's text as it sent it.
+        with open(os.path.join(self.folder, "speechd.conf"), "w") as f:
+            f.write(f'LogLevel 3\nLogDir "{self.folder}/log"\nAudioOutputMethod "alsa"\n'
+                    'AddModule "capture" "sd_generic" "capture.conf"\nDefaultModule capture\n')
+        # DEL (0x7f) as the only delimiter and stripped character, and a huge
+        # chunk length, keep every utterance whole on one line.
+        with open(os.path.join(self.folder, "modules", "capture.conf"), "w") as f:
+            f.write(f"GenericExecuteSynth \"printf '%s\\\\t%s\\\\n' \\\"$(date +%s.%N)\\\" \\'$DATA\\' "
+                    f">> {self.heard}\"\n"
+                    'GenericLanguage "en" "en" "utf-8"\nGenericLanguage "en-us" "en-us" "utf-8"\n'
+                    'AddVoice "en" "MALE1" "en"\nGenericMaxChunkLength 100000\n'
+                    'GenericDelimiters "\x7f"\nGenericStripPunctChars "\x7f"\n')
+        open(self.heard, "w").close()
+        socket = os.path.join(self.folder, "speechd.sock")
+        os.environ["SPEECHD_ADDRESS"] = "unix_socket:" + socket
+        self.proc = subprocess.Popen(["speech-dispatcher", "--run-single", "--timeout", "0",
+                                      "--config-dir", self.folder, "--socket-path", socket],
+                                     stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+        if not wait(lambda: os.path.exists(socket), 10):
+            raise SystemExit("speech-dispatcher did not start")
+
+    def said(self):
+        with open(self.heard, encoding="utf-8", errors="replace") as f:
+            return [line.rstrip("\n").split("\t", 1)[1] for line in f if "\t" in line]
+
+    def stop(self):
+        self.proc.terminate()
+        self.proc.wait(timeout=10)
+
+
+def wait(condition, timeout):
+    end = time.time() + timeout
+    while time.time() < end:
+        if condition():
+            return True
+        time.sleep(0.02)
+    return condition()
+
+
+def plain(text):
+    """An utterance as compared: Orca ends a sentence with a full stop when it has none."""
+    return text.strip().rstrip(".")
+
+
+class Orca:
+    """Orca with default settings in a folder of its own, braille off; started
+    and stopped through GSettings as a desktop does (an idle Orca acts on
+    SIGTERM only once some event next runs its code)."""
+
+    def __init__(self, work):
+        self.log = os.path.join(work, "orca-debug.log")
+        prefs = os.path.join(work, "orca-prefs")
+        os.makedirs(prefs)
+        self.gsettings(True)
+        self.proc = subprocess.Popen(["orca", "--user-prefs", prefs, "--disable", "braille",
+                                      "--debug-file", self.log],
+                                     stdout=subprocess.DEVNULL, stderr=open(os.path.join(work, "orca.err"), "w"))
+
+    @staticmethod
+    def gsettings(on):
+        subprocess.run(["gsettings", "set", "org.gnome.desktop.a11y.applications", "screen-reader-enabled",
+                        "true" if on else "false"], check=True, timeout=30)
+
+    def alive(self):
+        return self.proc.poll() is None
+
+    def stop(self):
+        """Stops Orca so that it writes out its debug log; its utterances, in order."""
+        self.gsettings(False)
+        try:
+            self.proc.wait(timeout=10)
+        except subprocess.TimeoutExpired:
+            self.proc.send_signal(signal.SIGTERM)
+            try:
+                self.proc.wait(timeout=5)
+            except subprocess.TimeoutExpired:
+                self.proc.send_signal(signal.SIGKILL)
+                self.proc.wait()
+                print("Orca did not stop when asked; its debug log may be cut short")
+        said = []
+        pattern = re.compile(r"^([0-9:.]+) - SPEECH OUTPUT: '(.*)'(?: voice=[a-z]+)? *\{.*$")
+        with open(self.log, encoding="utf-8", errors="replace") as f:
+            for line in f:
+                m = pattern.match(line.rstrip("\n"))
+                if m:
+                    said.append((datetime.datetime.strptime(m.group(1), "%H:%M:%S.%f").time(), m.group(2)))
+        return said
+
+
+# ---------------------------------------------------------------- what is said
+
+class Heard:
+    """What one key press should make Orca say, and what it did say."""
+
+    def __init__(self, title, required, allowed=(), rows=None, opened_by=None):
+        self.title = title
+        self.required = list(required)   # in this order, each exactly once
+        self.allowed = set(allowed)      # may be said too
+        self.rows = rows                 # the list's row count, when a table's size may be said
+        # When given, the required words are due only once this was said:
+        # Orca announces a new window (its title) when it hears it open.
+        self.opened_by = opened_by
+        self.first = 0                   # the first utterance heard in this step
+        self.began = None                # when its key was pressed (datetime)
+
+    def problems(self, said):
+        texts = [plain(t) for t in said]
+        wanted = [plain(t) for t in self.required]
+        allowed = {plain(t) for t in self.allowed}
+        out = []
+        at = 0
+        if self.opened_by is not None:
+            opened = plain(self.opened_by)
+            allowed.add(opened)
+            if opened not in texts:
+                wanted = [w for w in wanted if w in texts]
+            else:
+                at = texts.index(opened)
+        for want in wanted:
+            try:
+                at = texts.index(want, at) + 1
+            except ValueError:
+                out.append(f"{want!r} not said" + (" in this order" if want in texts else ""))
+            if texts.count(want) > 1:
+                out.append(f"{want!r} said {texts.count(want)} times")
+        for text in texts:
+            if text in wanted or text in allowed:
+                continue
+            size = re.fullmatch(r"table with (\d+) rows? 1 column", text)
+            if size and self.rows is not None:
+                if int(size.group(1)) != self.rows:
+                    out.append(f"{text!r}, but the list has {self.rows} rows")
+                continue
+            out.append(f"{text!r} said as well")
+        return out
+
+
+def echo(key):
+    """Orca's key echo: Return is spoken; the arrow, Home and End keys are not."""
+    return ["return"] if key == "Return" else []
+
+
+def arrival(title, screen, row, key=None):
+    """A list in front, anew or again: its name, then its current row."""
+    return Heard(title, [screen.name, screen.rows[row]], echo(key), rows=len(screen.rows))
+
+
+def starting(title, screen):
+    """The program's first screen. Orca speaks of a new program only once the
+    program's accessibility bridge has learnt from the registry that a screen
+    reader listens, and that answer comes a moment after the program started:
+    a window that opens before it, and the focus then given, go unannounced.
+    So the list's name and row are due after the window's title, when that
+    was said; whatever is said must belong to this screen in any case."""
+    return Heard(title, [screen.name, screen.rows[0]], rows=len(screen.rows), opened_by=expect.TITLE + " frame")
+
+
+class Key:
+    """One key press of the walk and what it should make Orca say."""
+
+    def __init__(self, key, heard, kind, before=None):
+        self.key, self.heard, self.kind, self.before = key, heard, kind, before
+
+
+def plan(steps, docs, failing, path):
+    """The road's key presses with what each should make Orca say. Just
+    before the road's step `failing` (a screen that asks the service), the
+    document it asks for is an error answer: Return opens the error box, OK
+    closes it, the document comes back, and the road goes on with that step."""
+    keys = []
+    for i, step in enumerate(steps):
+        if i == failing:
+            below = steps[i - 1]
+            good = docs.get(path)
+            # Orca reads an alert as its role, then its name: the box's caption.
+            keys.append(Key("Return", Heard(f"{step.label}: the request fails", ["alert Oh, no!", SERVICE_ERROR],
+                                            echo("Return") + ["OK push button"]), BOX,
+                            before=lambda: docs.put(path, {"errorCode": 500, "message": "refused by the test"})))
+            again = arrival(f"{below.label}, again after OK", below.screen, below.row, "Return")
+            again.allowed.add(expect.TITLE + " frame")   # the window, active again
+            keys.append(Key("Return", again, AFTER_BOX, before=lambda: docs.put(path, good)))
+        if step.kind == road.START:
+            heard = starting(f"{step.label} at start", step.screen)
+        elif step.kind == road.MOVE:
+            heard = Heard(f"{step.label} after {step.key} to row {step.row}", [step.screen.rows[step.row]],
+                          echo(step.key))
+        elif step.kind in (road.FORWARD, road.REBUILT):
+            heard = arrival(f"{step.label} as it opens", step.screen, 0, step.key)
+        elif step.kind == road.BACK:
+            heard = arrival(f"{step.label}, back from above", step.screen, step.row, step.key)
+        else:
+            heard = Heard("Exit.", [], echo(step.key))
+        keys.append(Key(step.key, heard, step.kind, before=step.before))
+    return keys
+
+
+# ---------------------------------------------------------------- the program
+
+def begin(speech, heard):
+    """The step's speech starts now."""
+    heard.first = len(speech.said())
+    heard.began = datetime.datetime.now()
+
+
+def listen(speech, key, heard):
+    """Presses the key (None: nothing) and waits until Orca has said what
+    `heard` requires, or LIMIT has passed, and then has been silent for QUIET.
+    A step begun already (`begin`) keeps its beginning."""
+    if heard.began is None:
+        begin(speech, heard)
+    if key is not None:
+        xdotool("key", "--clearmodifiers", key)
+    wanted = [plain(t) for t in heard.required]
+
+    def complete():
+        said = [plain(t) for t in speech.said()[heard.first:]]
+        at = 0
+        for want in wanted:
+            if want not in said[at:]:
+                return False
+            at = said.index(want, at) + 1
+        return bool(said) or not wanted
+
+    wait(complete, LIMIT)
+    count, changed = len(speech.said()), time.time()
+    while time.time() - changed < QUIET:
+        time.sleep(0.02)
+        if len(speech.said()) != count:
+            count, changed = len(speech.said()), time.time()
+
+
+def open_program(speech, standin, heard, apps):
+    """Starts the program and hears its first screen: (process, window id or None)."""
+    begin(speech, heard)
+    app = start_program(opts.bin, standin, ZONE)
+    apps.append(app)
+    window = find_window(expect.TITLE)
+    if window is not None:
+        listen(speech, None, heard)
+    return app, window
+
+
+def walk(speech, orca, app, keys):
+    for k in keys:
+        if k.before is not None:
+            k.before()
+        if k.kind == road.EXIT:
+            listen(speech, k.key, k.heard)
+            status, out, err = finish(app, LIMIT)
+            check("Exit. ends the program with status 0", status == 0, f"status {status}; {err[-400:]}")
+            check("Orca keeps running after Exit.", orca.alive())
+            check("no request failed but the one made to fail", out.count("http") == 1, out)
+            return
+        listen(speech, k.key, k.heard)
+        if app.poll() is not None:
+            check(f"{k.heard.title}: the program keeps running", False, f"status {app.returncode}")
+            return
+    check("the road ends with Exit.", False)
+
+
+def main():
+    started = time.time()
+    work = opts.keep or tempfile.mkdtemp(prefix="scorvane-orca-")
+    os.makedirs(work, exist_ok=True)
+    data = os.path.join(work, "data")
+    shutil.rmtree(data, ignore_errors=True)
+    shutil.copytree(opts.data, data)
+    docs = expect.Documents(data)
+
+    steps = road.Road(docs, "FVL", 1, 1, ZONE, refresh=road.regrouped).steps
+    groups = next(i for i, s in enumerate(steps) if s.kind == road.FORWARD and s.label == "group list")
+    comp = docs.get("competitions/FVL")
+    year = expect.season_year(comp["seasons"][1])
+    keys = plan(steps, docs, groups, f"competitions/{comp['id']}/standings/?season={year}")
+    # Closing the window, in a second run: the first screen, then the close.
+    closing = [starting("competition list at start, second run", steps[0].screen)]
+
+    subprocess.Popen(["matchbox-window-manager", "-use_titlebar", "no"], stdout=subprocess.DEVNULL,
+                     stderr=subprocess.DEVNULL)
+    speech = Speech(work)
+    orca = Orca(work)
+    standin = Standin(opts.bin, data)
+    apps = []
+    try:
+        greeting = wait(lambda: speech.said(), 60)
+        check("Orca starts and speaks", greeting, f"see {work}/orca.err")
+        walk_time = time.time()
+        if greeting:
+            app, window = open_program(speech, standin, keys[0].heard, apps)
+            if check("the window appears", window is not None):
+                walk(speech, orca, app, keys[1:])
+            walk_time = time.time() - walk_time
+
+            app, window = open_program(speech, standin, closing[0], apps)
+            if check("the window appears again", window is not None):
+                close_window(window)
+                status, _, err = finish(app, LIMIT)
+                check("closing the window ends the program with status 0", status == 0, f"status {status}; {err[-400:]}")
+                check("Orca keeps running after the window closed", orca.alive())
+    finally:
+        for app in apps:
+            if app.poll() is None:
+                app.kill()
+                app.wait()
+        standin.stop()
+        ended = datetime.datetime.now()
+        heard = speech.said()
+        said = orca.stop()
+        speech.stop()
+
+    # Orca's own texts, step by step (by the time Orca logged them). What
+    # was heard must be among them: Orca may cut an utterance short with the
+    # next one (a key's echo, often) before it reaches the synthesizer.
+    texts = [t for _, t in said]
+    missing = [t for t in heard if plain(t) not in {plain(x) for x in texts}]
+    check("everything heard is Orca's own text, unchanged", not missing, repr(missing[:5]))
+    print(f"Orca: {texts[0] if texts else '(nothing)'}")
+    steps_heard = [k.heard for k in keys] + closing
+    for n, h in enumerate(steps_heard):
+        if h.began is None:
+            continue
+        began = h.began.time()
+        following = steps_heard[n + 1].began if n + 1 < len(steps_heard) else None
+        until = (following or ended).time()
+        spoken = [t for when, t in said if began <= when < until]
+        print(f"== {h.title}")
+        for t in spoken:
+            print(f"   {t}")
+        problems = h.problems(spoken)
+        check(h.title, not problems, "\n    ".join(problems))
+    print(f"{check.passed} passed, {check.failed} failed; the road of {len(keys)} keys took {walk_time:.1f} s, "
+          f"everything {time.time() - started:.1f} s")
+    if not opts.keep:
+        shutil.rmtree(work, ignore_errors=True)
+    return 1 if check.failed else 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())
