@@ -1,5 +1,7 @@
 #include "service/request.hpp"
 
+#include "service/network.hpp"
+
 #include <curl/curl.h>
 
 #include <cstdio>
@@ -23,6 +25,8 @@ const char* const service_error_text =
 const char* const not_sent_text = "An error occurred and the request was not sent. Are you connected to the internet?";
 
 namespace {
+
+std::optional<Refusal> refusal;
 
 struct exchange_failed : std::runtime_error {
     using std::runtime_error::runtime_error;
@@ -146,6 +150,7 @@ Response fetch_once(const std::string& url, bool with_headers, std::chrono::stea
     curl_easy_setopt(h.get(), CURLOPT_WRITEFUNCTION, collect);
     curl_easy_setopt(h.get(), CURLOPT_WRITEDATA, &body);
     curl_easy_setopt(h.get(), CURLOPT_ERRORBUFFER, error);
+    use_system_network(h.get(), url);
     CURLcode rc = curl_easy_perform(h.get());
     if (rc != CURLE_OK) throw exchange_failed(curl_easy_strerror(rc));
 
@@ -199,6 +204,14 @@ Doc decode_answer(std::string_view body, const std::string& final_url) {
     check_depth(body);
     auto doc = std::make_shared<Json>(Json::parse(body.begin(), body.end()));
     if (holds(*doc, "errorCode") || holds(*doc, "error")) {
+        Refusal said;
+        if (doc->is_object()) {
+            auto code = doc->find("errorCode");
+            if (code != doc->end() && code->is_number_integer()) said.code = code->get<long>();
+            auto message = doc->find("message");
+            if (message != doc->end() && message->is_string()) said.message = message->get<std::string>();
+        }
+        refusal = said;
         std::string line = printable_url(final_url) + "\n";
         std::fputs(line.c_str(), stdout);
         std::fflush(stdout);
@@ -207,8 +220,11 @@ Doc decode_answer(std::string_view body, const std::string& final_url) {
     return doc;
 }
 
+std::optional<Refusal> last_refusal() { return refusal; }
+
 Doc request(const std::string& path) {
     BusyWhileWaiting busy;
+    refusal.reset();
     try {
         const auto deadline = std::chrono::steady_clock::now() + limits.whole;
         const UrlParts origin(baseurl);

@@ -5,6 +5,7 @@
 #include <chrono>
 #include <cstddef>
 #include <map>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -35,6 +36,16 @@ Doc request(const std::string& path);
 
 // Shows the error box and returns true when `e` is a text; else false.
 bool is_error(const Doc& e);
+
+// The service's own account of an error answer: its errorCode (0 when it
+// gave none that is a number) and its message (empty when it gave none).
+struct Refusal {
+    long code = 0;
+    std::string message;
+};
+// The refusal behind the latest result of request, when that result was the
+// service-error text; nothing after any other result.
+std::optional<Refusal> last_refusal();
 
 // Decodes a response body and makes the service's error test on it. Throws
 // when the body is not JSON (or not one the test can judge). On an error

@@ -73,6 +73,14 @@ TEST(Service, WrongTokenIsAServiceErrorAndTheUrlIsPrinted) {
     EXPECT_EQ(kind_of(doc), Kind::service_error);
     EXPECT_EQ(printed, standin.server.base_url() + "competitions\n");
     EXPECT_EQ(printed.find(headers["X-Auth-Token"]), std::string::npos);
+    // The service's own reason stays at hand until the next request.
+    auto refused = last_refusal();
+    ASSERT_TRUE(refused);
+    EXPECT_EQ(refused->code, 403);
+    EXPECT_NE(refused->message.find("restricted"), std::string::npos);
+    headers = {{"X-Auth-Token", standin.token}};
+    EXPECT_EQ(kind_of(request("competitions")), Kind::document);
+    EXPECT_FALSE(last_refusal());
 }
 
 TEST(Service, AnswersAreJudgedByTheirBodyNotTheirStatus) {
