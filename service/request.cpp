@@ -1,17 +1,20 @@
 #include "service/request.hpp"
 
+#include "service/limit.hpp"
 #include "service/network.hpp"
+#include "service/waiting.hpp"
 
 #include <curl/curl.h>
 
+#include <atomic>
 #include <cstdio>
 #include <memory>
+#include <mutex>
 #include <optional>
 #include <stdexcept>
+#include <thread>
 
-#include <wx/app.h>
 #include <wx/msgdlg.h>
-#include <wx/utils.h>
 
 namespace scorvane {
 
@@ -117,11 +120,78 @@ struct Response {
     std::string body;
     std::string location;  // absolute, when the answer is a redirect
     std::string url;       // the URL this response came from
+    LimitHeaders limit;    // what it said of the request limit
 };
 
-Response fetch_once(const std::string& url, bool with_headers, std::chrono::steady_clock::time_point deadline) {
-    std::unique_ptr<CURL, void (*)(CURL*)> h(curl_easy_init(), curl_easy_cleanup);
-    if (!h) throw exchange_failed("no HTTP client");
+struct exchange_cancelled {};
+
+// The one HTTP client state of the run: its connections (kept open between
+// requests), TLS sessions and DNS answers. One transfer at a time, on
+// whichever thread makes it; the multi handle lets another thread cut a
+// transfer short at once (wake_up).
+class Client {
+public:
+    Client() : multi_(curl_multi_init()), easy_(curl_easy_init()) {}
+    ~Client() {
+        if (multi_ && easy_) curl_multi_remove_handle(multi_, easy_);
+        if (easy_) curl_easy_cleanup(easy_);
+        if (multi_) curl_multi_cleanup(multi_);
+    }
+    Client(const Client&) = delete;
+    Client& operator=(const Client&) = delete;
+
+    std::mutex busy;
+    // The handle for the next transfer, with every option of the last one
+    // gone; its connections stay.
+    CURL* fresh() {
+        if (!multi_ || !easy_) throw exchange_failed("no HTTP client");
+        curl_easy_reset(easy_);
+        return easy_;
+    }
+    // Runs the transfer set up on the handle until it ends or `cancelled` turns true.
+    CURLcode perform(const std::atomic<bool>& cancelled) {
+        if (curl_multi_add_handle(multi_, easy_) != CURLM_OK) throw exchange_failed("no transfer");
+        struct Detach {
+            CURLM* multi;
+            CURL* easy;
+            ~Detach() { curl_multi_remove_handle(multi, easy); }
+        } detach{multi_, easy_};
+        for (;;) {
+            if (cancelled.load()) throw exchange_cancelled{};
+            int running = 0;
+            if (curl_multi_perform(multi_, &running) != CURLM_OK) throw exchange_failed("transfer failed");
+            int queued = 0;
+            while (CURLMsg* message = curl_multi_info_read(multi_, &queued))
+                if (message->msg == CURLMSG_DONE && message->easy_handle == easy_) return message->data.result;
+            if (running == 0) throw exchange_failed("transfer ended without a result");
+            if (curl_multi_poll(multi_, nullptr, 0, 1000, nullptr) != CURLM_OK) throw exchange_failed("poll failed");
+        }
+    }
+    // Wakes the transfer's thread, so that it sees a cancellation at once. Any thread.
+    void wake_up() {
+        if (multi_) curl_multi_wakeup(multi_);
+    }
+
+private:
+    CURLM* multi_;
+    CURL* easy_;
+};
+
+Client& client() {
+    static Client kept;
+    return kept;
+}
+
+std::optional<long> limit_header(CURL* h, const char* name) {
+    curl_header* found = nullptr;
+    if (curl_easy_header(h, name, 0, CURLH_HEADER, -1, &found) != CURLHE_OK || !found || !found->value)
+        return std::nullopt;
+    return header_number(found->value);
+}
+
+Response fetch_once(Client& c, const std::string& url, bool with_headers,
+                    std::chrono::steady_clock::time_point deadline, const std::atomic<bool>& cancelled) {
+    CURL* h = c.fresh();
     auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
     if (left.count() <= 0) throw exchange_failed("out of time");
 
@@ -137,47 +207,146 @@ Response fetch_once(const std::string& url, bool with_headers, std::chrono::stea
 
     Body body{{}, limits.body_bytes};
     char error[CURL_ERROR_SIZE] = {0};
-    curl_easy_setopt(h.get(), CURLOPT_URL, url.c_str());
-    curl_easy_setopt(h.get(), CURLOPT_PROTOCOLS_STR, "http,https");
-    curl_easy_setopt(h.get(), CURLOPT_FOLLOWLOCATION, 0L);
-    curl_easy_setopt(h.get(), CURLOPT_NOSIGNAL, 1L);
-    curl_easy_setopt(h.get(), CURLOPT_CONNECTTIMEOUT_MS, static_cast<long>(limits.connect.count()));
-    curl_easy_setopt(h.get(), CURLOPT_TIMEOUT_MS, static_cast<long>(left.count()));
-    curl_easy_setopt(h.get(), CURLOPT_MAXFILESIZE_LARGE, static_cast<curl_off_t>(limits.body_bytes));
+    curl_easy_setopt(h, CURLOPT_URL, url.c_str());
+    curl_easy_setopt(h, CURLOPT_PROTOCOLS_STR, "http,https");
+    curl_easy_setopt(h, CURLOPT_FOLLOWLOCATION, 0L);
+    curl_easy_setopt(h, CURLOPT_NOSIGNAL, 1L);
+    curl_easy_setopt(h, CURLOPT_CONNECTTIMEOUT_MS, static_cast<long>(limits.connect.count()));
+    curl_easy_setopt(h, CURLOPT_TIMEOUT_MS, static_cast<long>(left.count()));
+    curl_easy_setopt(h, CURLOPT_MAXFILESIZE_LARGE, static_cast<curl_off_t>(limits.body_bytes));
     // gzip only: cheap for the service to make and for us to undo.
-    curl_easy_setopt(h.get(), CURLOPT_ACCEPT_ENCODING, "gzip");
-    curl_easy_setopt(h.get(), CURLOPT_HTTPHEADER, list.get());
-    curl_easy_setopt(h.get(), CURLOPT_WRITEFUNCTION, collect);
-    curl_easy_setopt(h.get(), CURLOPT_WRITEDATA, &body);
-    curl_easy_setopt(h.get(), CURLOPT_ERRORBUFFER, error);
-    use_system_network(h.get(), url);
-    CURLcode rc = curl_easy_perform(h.get());
+    curl_easy_setopt(h, CURLOPT_ACCEPT_ENCODING, "gzip");
+    curl_easy_setopt(h, CURLOPT_HTTPHEADER, list.get());
+    curl_easy_setopt(h, CURLOPT_WRITEFUNCTION, collect);
+    curl_easy_setopt(h, CURLOPT_WRITEDATA, &body);
+    curl_easy_setopt(h, CURLOPT_ERRORBUFFER, error);
+    use_system_network(h, url);
+    CURLcode rc = c.perform(cancelled);
+    // The handle keeps pointers to these until its next use; none of them may outlive this call.
+    curl_easy_setopt(h, CURLOPT_HTTPHEADER, nullptr);
+    curl_easy_setopt(h, CURLOPT_ERRORBUFFER, nullptr);
     if (rc != CURLE_OK) throw exchange_failed(curl_easy_strerror(rc));
 
     Response r;
-    curl_easy_getinfo(h.get(), CURLINFO_RESPONSE_CODE, &r.status);
+    curl_easy_getinfo(h, CURLINFO_RESPONSE_CODE, &r.status);
     char* effective = nullptr;
-    curl_easy_getinfo(h.get(), CURLINFO_EFFECTIVE_URL, &effective);
+    curl_easy_getinfo(h, CURLINFO_EFFECTIVE_URL, &effective);
     r.url = effective ? effective : url;
     if (r.status >= 300 && r.status < 400) {
         char* location = nullptr;
-        curl_easy_getinfo(h.get(), CURLINFO_REDIRECT_URL, &location);
+        curl_easy_getinfo(h, CURLINFO_REDIRECT_URL, &location);
         if (location) r.location = location;
     }
+    r.limit.available = limit_header(h, "X-Requests-Available-Minute");
+    r.limit.reset = limit_header(h, "X-RequestCounter-Reset");
     r.body = std::move(body.data);
     return r;
 }
 
-// Busy cursor while the window waits for the service, when there is a window.
-struct BusyWhileWaiting {
-    bool on = wxTheApp != nullptr && wxTheApp->IsGUI();
-    BusyWhileWaiting() {
-        if (on) wxBeginBusyCursor();
+// Decodes a body and makes the service's error test; an error answer gives
+// the service-error text, and the service's account of it in `said`.
+Doc judge(std::string_view body, std::optional<Refusal>& said) {
+    check_depth(body);
+    auto doc = std::make_shared<Json>(Json::parse(body.begin(), body.end()));
+    if (holds(*doc, "errorCode") || holds(*doc, "error")) {
+        Refusal r;
+        if (doc->is_object()) {
+            auto code = doc->find("errorCode");
+            if (code != doc->end() && code->is_number_integer()) r.code = code->get<long>();
+            auto message = doc->find("message");
+            if (message != doc->end() && message->is_string()) r.message = message->get<std::string>();
+        }
+        said = r;
+        return std::make_shared<Json>(service_error_text);
     }
-    ~BusyWhileWaiting() {
-        if (on) wxEndBusyCursor();
-    }
+    return doc;
+}
+
+void print_refused(const std::string& url) {
+    std::string line = printable_url(url) + "\n";
+    std::fputs(line.c_str(), stdout);
+    std::fflush(stdout);
+}
+
+// One exchange with the service, as the thread that makes it sees it.
+struct Outcome {
+    Doc doc;                        // the document, or one of the two error texts
+    std::optional<Refusal> said;    // the service's account, on an error answer
+    std::string url;                // the URL the answer came from
+    LimitHeaders limit;             // what the answer said of the limit
+    WaitClock::time_point at;       // when it arrived
+    bool answered = false;          // an answer came (whatever it said)
 };
+
+Outcome one_exchange(const std::string& path, const std::atomic<bool>& cancelled) {
+    Outcome o;
+    Client& c = client();
+    std::lock_guard<std::mutex> lock(c.busy);
+    try {
+        const auto deadline = std::chrono::steady_clock::now() + limits.whole;
+        const UrlParts origin(baseurl);
+        std::string url = baseurl + path;
+        for (int hop = 0;; ++hop) {
+            UrlParts here(url);
+            Response r = fetch_once(c, url, here.same_origin(origin), deadline, cancelled);
+            if (r.location.empty()) {
+                o.answered = true;
+                o.at = WaitClock::now();
+                o.limit = r.limit;
+                o.url = r.url;
+                o.doc = judge(r.body, o.said);
+                return o;
+            }
+            if (hop >= limits.redirects) throw exchange_failed("too many redirects");
+            UrlParts next(r.location);
+            if (next.scheme != "http" && next.scheme != "https") throw exchange_failed("redirect to another scheme");
+            if (here.scheme == "https" && next.scheme == "http") throw exchange_failed("redirect to plain http");
+            url = r.location;
+        }
+    } catch (...) {
+        o.doc = std::make_shared<Json>(not_sent_text);
+        o.said.reset();
+    }
+    return o;
+}
+
+// What the limit's last word was, for pacing the next request.
+Budget budget;
+
+const Doc cancelled_doc = std::make_shared<Json>(not_sent_text);
+
+// Runs the exchange on a thread of its own while the caller waits (the
+// window stays alive meanwhile); nothing when the user cancelled.
+std::optional<Outcome> exchange_while_waiting(const std::string& path) {
+    Outcome outcome;
+    std::atomic<bool> cancelled{false};
+    Wait wait;
+    wait.box_at = WaitClock::now() + box_delay;
+    wait.text = [](WaitClock::time_point) { return std::string(waiting_text); };
+    std::thread worker([&] {
+        outcome = one_exchange(path, cancelled);
+        wait.finish();
+    });
+    bool finished = wait_for(wait);
+    if (!finished) {
+        cancelled = true;
+        client().wake_up();
+    }
+    worker.join();
+    if (!finished) return std::nullopt;
+    return outcome;
+}
+
+// Waits `seconds` for the request limit, the box telling so; false when the user cancelled.
+bool wait_for_limit(int seconds) {
+    const auto start = WaitClock::now();
+    const auto until = start + std::chrono::seconds(seconds);
+    Wait wait(until);
+    wait.box_at = start;
+    auto countdown = std::make_shared<Countdown>(start, until);
+    wait.text = [countdown](WaitClock::time_point now) { return countdown->text(now); };
+    return wait_for(wait);
+}
 
 }  // namespace
 
@@ -201,51 +370,49 @@ std::string printable_url(const std::string& url) {
 }
 
 Doc decode_answer(std::string_view body, const std::string& final_url) {
-    check_depth(body);
-    auto doc = std::make_shared<Json>(Json::parse(body.begin(), body.end()));
-    if (holds(*doc, "errorCode") || holds(*doc, "error")) {
-        Refusal said;
-        if (doc->is_object()) {
-            auto code = doc->find("errorCode");
-            if (code != doc->end() && code->is_number_integer()) said.code = code->get<long>();
-            auto message = doc->find("message");
-            if (message != doc->end() && message->is_string()) said.message = message->get<std::string>();
-        }
+    std::optional<Refusal> said;
+    Doc doc = judge(body, said);
+    if (said) {
         refusal = said;
-        std::string line = printable_url(final_url) + "\n";
-        std::fputs(line.c_str(), stdout);
-        std::fflush(stdout);
-        return std::make_shared<Json>(service_error_text);
+        print_refused(final_url);
     }
     return doc;
 }
 
 std::optional<Refusal> last_refusal() { return refusal; }
 
+bool was_cancelled(const Doc& result) { return result == cancelled_doc; }
+
 Doc request(const std::string& path) {
-    BusyWhileWaiting busy;
     refusal.reset();
-    try {
-        const auto deadline = std::chrono::steady_clock::now() + limits.whole;
-        const UrlParts origin(baseurl);
-        std::string url = baseurl + path;
-        for (int hop = 0;; ++hop) {
-            UrlParts here(url);
-            Response r = fetch_once(url, here.same_origin(origin), deadline);
-            if (r.location.empty()) return decode_answer(r.body, r.url);
-            if (hop >= limits.redirects) throw exchange_failed("too many redirects");
-            UrlParts next(r.location);
-            if (next.scheme != "http" && next.scheme != "https") throw exchange_failed("redirect to another scheme");
-            if (here.scheme == "https" && next.scheme == "http") throw exchange_failed("redirect to plain http");
-            url = r.location;
+    int waits = 0;
+    // The last answer said no request is left: wait for the counter first
+    // rather than run into a refusal.
+    if (auto seconds = pacing_wait(budget, WaitClock::now())) {
+        if (!wait_for_limit(*seconds)) return cancelled_doc;
+        ++waits;
+    }
+    for (;;) {
+        std::optional<Outcome> o = exchange_while_waiting(path);
+        if (!o) return cancelled_doc;
+        if (o->answered) budget = budget_after(o->limit, o->at);
+        if (o->said && o->said->code == too_many_requests && waits < max_waits_in_a_row) {
+            if (!wait_for_limit(refusal_wait(o->limit, o->said->message))) return cancelled_doc;
+            ++waits;
+            continue;
         }
-    } catch (...) {
-        return std::make_shared<Json>(not_sent_text);
+        if (o->said) {
+            refusal = o->said;
+            print_refused(o->url);
+        }
+        return o->doc;
     }
 }
 
 bool is_error(const Doc& e) {
     if (!e || !e->is_string()) return false;
+    // The user chose to stop waiting: nothing to tell.
+    if (was_cancelled(e)) return true;
     wxMessageBox(wxString::FromUTF8(e->get_ref<const std::string&>()), "Oh, no!", wxOK | wxICON_INFORMATION);
     return true;
 }

@@ -17,6 +17,7 @@
 #include "service/paths.hpp"
 #include "shell/mywin.hpp"
 #include "shell/program_icon.hpp"
+#include "shell/waiting.hpp"
 
 namespace scorvane {
 
@@ -77,6 +78,7 @@ int main() {
     }
     headers = {{"X-Auth-Token", loaded.settings->token}};
     baseurl = loaded.settings->base_url;
+    install_waiting();
 
     Doc result = request(competitions_path());
     if (is_error(result)) return 0;
