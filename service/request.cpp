@@ -21,6 +21,7 @@ namespace scorvane {
 std::map<std::string, std::string> headers;
 std::string baseurl;
 Limits limits;
+std::string trusted_certificates;
 
 const char* const service_error_text =
     "An error has occurred and your request could not be processed at the current time. Either something went "
@@ -220,6 +221,7 @@ Response fetch_once(Client& c, const std::string& url, bool with_headers,
     curl_easy_setopt(h, CURLOPT_WRITEFUNCTION, collect);
     curl_easy_setopt(h, CURLOPT_WRITEDATA, &body);
     curl_easy_setopt(h, CURLOPT_ERRORBUFFER, error);
+    if (!trusted_certificates.empty()) curl_easy_setopt(h, CURLOPT_CAINFO, trusted_certificates.c_str());
     use_system_network(h, url);
     CURLcode rc = c.perform(cancelled);
     // The handle keeps pointers to these until its next use; none of them may outlive this call.

@@ -30,6 +30,11 @@ struct Limits {
 };
 extern Limits limits;
 
+// A PEM file of certificates to trust instead of the system's; empty: the
+// system's. Only code inside the process sets it (benchmarks over a test
+// certificate); no setting and no environment variable reaches it.
+extern std::string trusted_certificates;
+
 // Fetches baseurl + path. The result is the decoded document, or one of the
 // two error texts as a JSON string. The exchange runs on a thread of its
 // own while the caller waits as the installed hook says (service/waiting.hpp),
