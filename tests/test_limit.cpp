@@ -5,6 +5,9 @@
 
 #include "service/limit.hpp"
 #include "service/request.hpp"
+#include "service/waiting.hpp"
+
+#include <thread>
 #include "support.hpp"
 
 using namespace scorvane;
@@ -186,4 +189,71 @@ TEST(Limit, PacedRequestsMeetNoRefusalOverOneConnection) {
     // Two windows were waited for.
     EXPECT_GE(WaitClock::now() - start, 4s);
     EXPECT_EQ(s.server->connections(), 1);
+}
+
+namespace {
+// Installs a waiting hook for the life of the object; without one requests block.
+struct Hooked {
+    explicit Hooked(WaitHook hook) { set_wait_hook(std::move(hook)); }
+    ~Hooked() { set_wait_hook(nullptr); }
+};
+}  // namespace
+
+TEST(Waiting, ACancelledWaitEndsTheRequestAtOnceAndNeedsNoBox) {
+    Served s;
+    s.server->add_fault(standin::Fault{standin::FaultKind::stall, "", 1, 0, ""});
+    std::string text;
+    WaitClock::duration box_in{};
+    const auto start = WaitClock::now();
+    Doc doc;
+    {
+        Hooked hook([&](Wait& wait) {
+            const auto now = WaitClock::now();
+            text = wait.text(now);
+            box_in = wait.box_at - now;
+            // The user cancels once the request has reached the service.
+            while (s.server->requests() == 0 && WaitClock::now() - now < 10s) std::this_thread::sleep_for(5ms);
+            return false;
+        });
+        doc = request("competitions");
+    }
+    EXPECT_LT(WaitClock::now() - start, 3s) << "the stalled transfer was not cut short";
+    EXPECT_TRUE(was_cancelled(doc));
+    EXPECT_TRUE(is_error(doc));  // and no box: there is no display here to show one on
+    EXPECT_FALSE(last_refusal());
+    EXPECT_EQ(text, "Waiting for the service.");
+    EXPECT_GT(box_in, 900ms);
+    EXPECT_LE(box_in, 1000ms);
+    // An answer that fails on its own is no cancellation.
+    EXPECT_FALSE(was_cancelled(std::make_shared<Json>(not_sent_text)));
+
+    // Nothing of the cut transfer is left over: the next request is answered.
+    s.server->clear_faults();
+    EXPECT_TRUE(is_document(request("competitions")));
+}
+
+TEST(Waiting, TheLimitWaitTellsTheSecondsTheServiceAskedFor) {
+    Served s;
+    s.refuse(1, 5);
+    std::vector<std::string> told;
+    std::vector<WaitClock::duration> lengths;
+    {
+        Hooked hook([&](Wait& wait) {
+            const auto now = WaitClock::now();
+            if (wait.until()) {
+                told.push_back(wait.text(now));
+                lengths.push_back(*wait.until() - now);
+                EXPECT_LE(wait.box_at, now) << "the limit's box waits for nothing";
+                return true;  // as if the time had passed
+            }
+            // An answer: wait for it.
+            while (!wait.over(WaitClock::now())) std::this_thread::sleep_for(1ms);
+            return true;
+        });
+        EXPECT_TRUE(is_document(request("competitions")));
+    }
+    ASSERT_EQ(told.size(), 1u);
+    EXPECT_EQ(told[0], limit_text(6));
+    EXPECT_GT(lengths[0], 5900ms);
+    EXPECT_LE(lengths[0], 6s);
 }
