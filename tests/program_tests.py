@@ -160,23 +160,36 @@ try:
         check("no error box after Cancel", find_window("Oh, no!", timeout=0.5) is None)
     finally:
         stalled.stop()
-    stalled = Standin("--fault", "stall:^competitions/", "--stall-ms", "60000")
+    # On a competition (the first row's): a key pressed during the wait
+    # changes nothing behind the box, and after Escape the activated row is
+    # still the one in focus: Enter asks for the same competition again.
+    stalled = Standin("--fault", "stall:^competitions/CEC$", "--stall-ms", "60000")
+
+    def box_gone():
+        end = time.time() + 10
+        while time.time() < end and find_window("Please wait", timeout=0.1) is not None:
+            time.sleep(0.1)
+        return find_window("Please wait", timeout=0.1) is None
+
     try:
         env = {"SCORVANE_BASE_URL": stalled.url, "SCORVANE_TOKEN": stalled.token}
         proc = start(env, home)
         win = find_window(TITLE)
         box = None
         if win:
-            keys(win, "Return")        # a competition: its answer never comes
+            keys(win, "Return", "Down")  # the first competition, whose answer never comes; Down meanwhile
             box = find_window("Please wait")
         check("a stalled answer brings the box Please wait", box is not None)
         if box:
             keys(box, "Escape")
-            end = time.time() + 10
-            while time.time() < end and find_window("Please wait", timeout=0.1) is not None:
-                time.sleep(0.1)
-            check("Escape closes the box", find_window("Please wait", timeout=0.1) is None)
+            check("Escape closes the box", box_gone())
             check("no error box after Cancel", find_window("Oh, no!", timeout=0.5) is None)
+            keys(win, "Return")        # the same row: the same competition, the box again
+            again = find_window("Please wait")
+            check("after Cancel the activated row is still in focus", again is not None)
+            if again:
+                keys(again, "Escape")
+                box_gone()
             keys(win, "End", "Return")  # still the competition list: "Exit."
         status, out, err = finish(proc)
         check("after Cancel the competition list is in front: Exit. ends with 0", status == 0,
