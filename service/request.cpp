@@ -7,6 +7,8 @@
 #include <curl/curl.h>
 
 #include <atomic>
+#include <condition_variable>
+#include <functional>
 #include <cstdio>
 #include <memory>
 #include <mutex>
@@ -317,15 +319,64 @@ Budget budget;
 
 const Doc cancelled_doc = std::make_shared<Json>(not_sent_text);
 
-// Runs the exchange on a thread of its own while the caller waits (the
-// window stays alive meanwhile); nothing when the user cancelled.
+// The thread every exchange runs on: one for the whole run, so that the
+// memory the answers are decoded in stays with one thread. It is left
+// running (idle) when the program ends.
+class Worker {
+public:
+    // Runs `job` on the worker thread; returns at once.
+    void post(std::function<void()> job) {
+        std::lock_guard<std::mutex> lock(mutex_);
+        if (!thread_.joinable()) thread_ = std::thread([this] { serve(); });
+        job_ = std::move(job);
+        posted_.notify_one();
+    }
+    // Waits until the job posted last has run.
+    void wait_idle() {
+        std::unique_lock<std::mutex> lock(mutex_);
+        idle_.wait(lock, [this] { return !job_ && !busy_; });
+    }
+
+private:
+    void serve() {
+        for (;;) {
+            std::function<void()> job;
+            {
+                std::unique_lock<std::mutex> lock(mutex_);
+                posted_.wait(lock, [this] { return static_cast<bool>(job_); });
+                job = std::move(job_);
+                job_ = nullptr;
+                busy_ = true;
+            }
+            job();
+            {
+                std::lock_guard<std::mutex> lock(mutex_);
+                busy_ = false;
+            }
+            idle_.notify_all();
+        }
+    }
+    std::mutex mutex_;
+    std::condition_variable posted_, idle_;
+    std::function<void()> job_;
+    bool busy_ = false;
+    std::thread thread_;
+};
+
+Worker& worker() {
+    static Worker* kept = new Worker;  // never ended: see Worker
+    return *kept;
+}
+
+// Runs the exchange on the worker thread while the caller waits (the window
+// stays alive meanwhile); nothing when the user cancelled.
 std::optional<Outcome> exchange_while_waiting(const std::string& path) {
     Outcome outcome;
     std::atomic<bool> cancelled{false};
     Wait wait;
     wait.box_at = WaitClock::now() + box_delay;
     wait.text = [](WaitClock::time_point) { return std::string(waiting_text); };
-    std::thread worker([&] {
+    worker().post([&] {
         outcome = one_exchange(path, cancelled);
         wait.finish();
     });
@@ -334,7 +385,7 @@ std::optional<Outcome> exchange_while_waiting(const std::string& path) {
         cancelled = true;
         client().wake_up();
     }
-    worker.join();
+    worker().wait_idle();
     if (!finished) return std::nullopt;
     return outcome;
 }
