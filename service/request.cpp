@@ -274,12 +274,11 @@ void print_refused(const std::string& url) {
 
 // One exchange with the service, as the thread that makes it sees it.
 struct Outcome {
-    Doc doc;                        // the document, or one of the two error texts
-    std::optional<Refusal> said;    // the service's account, on an error answer
-    std::string url;                // the URL the answer came from
-    LimitHeaders limit;             // what the answer said of the limit
-    WaitClock::time_point at;       // when it arrived
-    bool answered = false;          // an answer came (whatever it said)
+    bool answered = false;      // an answer came (whatever it says); else the not-sent text
+    std::string body;           // the answer's body
+    std::string url;            // the URL it came from
+    LimitHeaders limit;         // what it said of the limit
+    WaitClock::time_point at;   // when it arrived
 };
 
 Outcome one_exchange(const std::string& path, const std::atomic<bool>& cancelled) {
@@ -297,8 +296,8 @@ Outcome one_exchange(const std::string& path, const std::atomic<bool>& cancelled
                 o.answered = true;
                 o.at = WaitClock::now();
                 o.limit = r.limit;
-                o.url = r.url;
-                o.doc = judge(r.body, o.said);
+                o.url = std::move(r.url);
+                o.body = std::move(r.body);
                 return o;
             }
             if (hop >= limits.redirects) throw exchange_failed("too many redirects");
@@ -308,8 +307,7 @@ Outcome one_exchange(const std::string& path, const std::atomic<bool>& cancelled
             url = r.location;
         }
     } catch (...) {
-        o.doc = std::make_shared<Json>(not_sent_text);
-        o.said.reset();
+        o = Outcome{};
     }
     return o;
 }
@@ -448,17 +446,26 @@ Doc request(const std::string& path) {
     for (;;) {
         std::optional<Outcome> o = exchange_while_waiting(path);
         if (!o) return cancelled_doc;
-        if (o->answered) budget = budget_after(o->limit, o->at);
-        if (o->said && o->said->code == too_many_requests && waits < max_waits_in_a_row) {
-            if (!wait_for_limit(refusal_wait(o->limit, o->said->message))) return cancelled_doc;
+        if (!o->answered) return std::make_shared<Json>(not_sent_text);
+        budget = budget_after(o->limit, o->at);
+        // Decoded here, on the thread that keeps the documents.
+        std::optional<Refusal> said;
+        Doc doc;
+        try {
+            doc = judge(o->body, said);
+        } catch (...) {
+            return std::make_shared<Json>(not_sent_text);
+        }
+        if (said && said->code == too_many_requests && waits < max_waits_in_a_row) {
+            if (!wait_for_limit(refusal_wait(o->limit, said->message))) return cancelled_doc;
             ++waits;
             continue;
         }
-        if (o->said) {
-            refusal = o->said;
+        if (said) {
+            refusal = said;
             print_refused(o->url);
         }
-        return o->doc;
+        return doc;
     }
 }
 

@@ -153,9 +153,13 @@ bool wait_in_window(Wait& wait) {
         if (shown.ShowModal() == wxID_CANCEL) cancelled = true;
         shut_off.box = nullptr;
         box = nullptr;
-        // Back to the window, and the keyboard to where it was: the row activated.
-        if (main_window) main_window->Raise();
-        if (focused) focused->SetFocus();
+        // Cancelled: the screen stays, and the keyboard goes back to the row
+        // activated. (An answer is followed by its screen or its error box,
+        // which take the focus themselves.)
+        if (cancelled) {
+            if (main_window) main_window->Raise();
+            if (focused) focused->SetFocus();
+        }
     }
     ticker.Stop();
     wait.on_finish(nullptr);
