@@ -6,6 +6,10 @@
 
 #include <curl/curl.h>
 
+#ifdef __GLIBC__
+#include <malloc.h>
+#endif
+
 #include <atomic>
 #include <condition_variable>
 #include <functional>
@@ -15,6 +19,7 @@
 #include <optional>
 #include <stdexcept>
 #include <thread>
+#include <vector>
 
 #include <wx/msgdlg.h>
 
@@ -101,26 +106,39 @@ struct UrlParts {
     }
 };
 
+// A body as it arrives, in the pieces the transfer hands over. The transfer
+// runs on the worker thread, whose allocations stay with that thread's own
+// memory pool: small pieces are used again from one answer to the next,
+// where one growing buffer would leave that pool holding the largest body
+// ever seen. The whole text is put together on the thread that decodes it.
 struct Body {
-    std::string data;
-    std::size_t cap;
+    std::vector<std::string> pieces;
+    std::size_t size = 0;
+    std::size_t cap = 0;
     bool too_big = false;
+    std::string whole() const {
+        std::string text;
+        text.reserve(size);
+        for (const auto& piece : pieces) text += piece;
+        return text;
+    }
 };
 
 size_t collect(char* ptr, size_t size, size_t count, void* user) {
     auto* body = static_cast<Body*>(user);
     size_t n = size * count;
-    if (body->data.size() + n > body->cap) {
+    if (body->size + n > body->cap) {
         body->too_big = true;
         return 0;  // ends the transfer with an error
     }
-    body->data.append(ptr, n);
+    body->pieces.emplace_back(ptr, n);
+    body->size += n;
     return n;
 }
 
 struct Response {
     long status = 0;
-    std::string body;
+    Body body;
     std::string location;  // absolute, when the answer is a redirect
     std::string url;       // the URL this response came from
     LimitHeaders limit;    // what it said of the request limit
@@ -208,7 +226,8 @@ Response fetch_once(Client& c, const std::string& url, bool with_headers,
             list.reset(grown);
         }
 
-    Body body{{}, limits.body_bytes};
+    Body body;
+    body.cap = limits.body_bytes;
     char error[CURL_ERROR_SIZE] = {0};
     curl_easy_setopt(h, CURLOPT_URL, url.c_str());
     curl_easy_setopt(h, CURLOPT_PROTOCOLS_STR, "http,https");
@@ -243,7 +262,7 @@ Response fetch_once(Client& c, const std::string& url, bool with_headers,
     }
     r.limit.available = limit_header(h, "X-Requests-Available-Minute");
     r.limit.reset = limit_header(h, "X-RequestCounter-Reset");
-    r.body = std::move(body.data);
+    r.body = std::move(body);
     return r;
 }
 
@@ -275,7 +294,7 @@ void print_refused(const std::string& url) {
 // One exchange with the service, as the thread that makes it sees it.
 struct Outcome {
     bool answered = false;      // an answer came (whatever it says); else the not-sent text
-    std::string body;           // the answer's body
+    Body body;                  // the answer's body
     std::string url;            // the URL it came from
     LimitHeaders limit;         // what it said of the limit
     WaitClock::time_point at;   // when it arrived
@@ -322,6 +341,14 @@ const Doc cancelled_doc = std::make_shared<Json>(not_sent_text);
 // running (idle) when the program ends.
 class Worker {
 public:
+    Worker() {
+#ifdef __GLIBC__
+        // glibc gives a thread that allocates a memory pool of its own, and
+        // each pool keeps what its frees fragmented. The worker joins the
+        // pools there are, rather than keep one more for the transfers.
+        mallopt(M_ARENA_MAX, 1);
+#endif
+    }
     // Runs `job` on the worker thread; returns at once.
     void post(std::function<void()> job) {
         std::lock_guard<std::mutex> lock(mutex_);
@@ -452,7 +479,7 @@ Doc request(const std::string& path) {
         std::optional<Refusal> said;
         Doc doc;
         try {
-            doc = judge(o->body, said);
+            doc = judge(o->body.whole(), said);
         } catch (...) {
             return std::make_shared<Json>(not_sent_text);
         }
