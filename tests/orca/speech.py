@@ -335,7 +335,7 @@ def refused_start(speech, standin, docs, label):
     app = start_program(opts.bin, standin, ZONE)
     if check(f"{label}the box of a refused start appears", find_window("Oh, no!") is not None):
         listen(speech, None, refused)
-        steps.append(Heard(f"{label}OK ends the refused start", [], echo("Return")))
+        steps.append(Heard(f"{label}OK ends the refused start", [], echo("Return") + ["OK push button"]))
         listen(speech, "Return", steps[-1])
     status, _, err = finish(app, LIMIT)
     check(f"{label}a refused start ends with status 0", status == 0, f"status {status}; {err[-400:]}")
