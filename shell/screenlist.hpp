@@ -48,8 +48,15 @@ void announce_windows_shown_early();
 // title again. Nothing to do on Windows.
 void mark_in_front(wxWindow* panel, bool in_front);
 
+// Tells assistive technology that a small box of ours is a notice, to be
+// read out whole when it appears (its caption and `text`), as a message box
+// is. On GTK a window of ours is taken for a plain frame otherwise; the
+// native Windows dialog already is read so.
+void mark_as_notice(wxWindow* box, const wxString& text);
+
 #ifdef __WXMSW__
 
+inline void mark_as_notice(wxWindow*, const wxString&) {}
 inline void name_boxes_by_caption() {}
 inline void announce_windows_shown_early() {}
 inline void mark_in_front(wxWindow*, bool) {}

@@ -16,6 +16,7 @@
 #endif
 
 #include "service/waiting.hpp"
+#include "shell/screenlist.hpp"
 
 namespace scorvane {
 
@@ -40,6 +41,7 @@ public:
         sizer->Add(cancel, 0, wxALIGN_RIGHT | wxLEFT | wxRIGHT | wxBOTTOM, FromDIP(12));
         SetEscapeId(wxID_CANCEL);
         SetSizerAndFit(sizer);
+        mark_as_notice(this, wxString::FromUTF8(text));
         cancel->SetFocus();
         if (parent)
             CentreOnParent();
@@ -52,6 +54,7 @@ public:
         if (label_->GetLabel() == now) return;
         label_->SetLabel(now);
         label_->Wrap(FromDIP(360));
+        mark_as_notice(this, now);
         GetSizer()->Fit(this);
         Layout();
     }

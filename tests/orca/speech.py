@@ -252,9 +252,13 @@ def plan(steps, docs, failing, path):
             heard = arrival(f"{step.label} as it opens", step.screen, 0, step.key)
             if step.label == "team":
                 # The answer comes late: the box "Please wait" is told once, then the team.
+                # (Orca gives the new list's name only when its window was active
+                # before the focus came: here the box's window is going just then,
+                # so only the row is due.)
                 heard.title += ", after the wait box"
+                heard.allowed.add(heard.required.pop(0))
                 heard.required.insert(0, WAITING)
-                heard.allowed |= {"Please wait dialog", "Please wait", "Cancel push button", "Cancel",
+                heard.allowed |= {"alert Please wait", "Please wait", "Cancel push button", "Cancel",
                                   expect.TITLE + " frame"}
         elif step.kind == road.BACK:
             heard = arrival(f"{step.label}, back from above", step.screen, step.row, step.key)
