@@ -38,10 +38,17 @@ void name_boxes_by_caption();
 // title again. Nothing to do on Windows.
 void mark_in_front(wxWindow* panel, bool in_front);
 
+// Makes `label` the label of the entry field `field` for assistive
+// technology: the field's name is the label's text, and a mnemonic in the
+// label moves the focus to the field. On Windows the static text created right
+// before the edit control in tab order gives the edit its MSAA name already.
+void label_field(wxWindow& label, wxWindow& field);
+
 #ifdef __WXMSW__
 
 inline void name_boxes_by_caption() {}
 inline void mark_in_front(wxWindow*, bool) {}
+inline void label_field(wxWindow&, wxWindow&) {}
 
 // The native list view. Its rows, selection and focus are the control's own,
 // and a screen reader reads them from it; only the list's name needs help
