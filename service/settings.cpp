@@ -264,8 +264,10 @@ std::string replace_file(const std::string& file, const std::string& text) {
     namespace fs = std::filesystem;
     std::error_code error;
     fs::path target = to_path(file);
-    if (fs::is_symlink(target, error)) target = fs::canonical(target, error);
-    if (error) return "cannot follow the link " + file + ": " + error.message();
+    if (fs::is_symlink(fs::symlink_status(target, error))) {
+        target = fs::canonical(target, error);
+        if (error) return "cannot follow the link " + file + ": " + error.message();
+    }
     wxLogNull quiet;
     wxFileName name(wxString::FromUTF8(reinterpret_cast<const char*>(target.u8string().c_str())));
     if (!name.DirExists() && !name.Mkdir(wxS_IRUSR | wxS_IWUSR | wxS_IXUSR, wxPATH_MKDIR_FULL))
