@@ -13,6 +13,7 @@ import argparse
 import os
 import secrets
 import shutil
+import signal
 import socket
 import stat
 import subprocess
@@ -185,7 +186,7 @@ class Keyring:
 class Run:
     """One start of the program, with a home of its own (its scorvane.ini)."""
 
-    def __init__(self, home, keyring=True, env_extra=None):
+    def __init__(self, home, keyring=True, env_extra=None, program="Scorvane"):
         self.home = home
         env = {k: v for k, v in os.environ.items() if not k.startswith("SCORVANE_") and k != "NO_AT_BRIDGE"}
         env.update(HOME=home, XDG_CONFIG_HOME=os.path.join(home, ".config"), TZ="Europe/Berlin")
@@ -194,7 +195,7 @@ class Run:
             # still reaches the accessibility bus by its own address.
             env["DBUS_SESSION_BUS_ADDRESS"] = "unix:path=" + os.path.join(home, "no-bus")
         env.update(env_extra or {})
-        self.proc = subprocess.Popen([os.path.join(opts.bin, "Scorvane")], env=env, stdout=subprocess.PIPE,
+        self.proc = subprocess.Popen([os.path.join(opts.bin, program)], env=env, stdout=subprocess.PIPE,
                                      stderr=subprocess.PIPE, text=True)
         self.app = None
 
@@ -202,9 +203,9 @@ class Run:
     def ini(self):
         return os.path.join(self.home, ".config", "scorvane.ini")
 
-    def dialog(self):
+    def dialog(self, timeout=WAIT):
         """The settings dialog as AT-SPI shows it, once its fields are there."""
-        win = find_window(DIALOG, WAIT)
+        win = find_window(DIALOG, timeout)
         if win is None:
             return None, None
         xdotool("windowfocus", "--sync", str(win))
@@ -345,6 +346,41 @@ def main():
             check("after a refused token, Exit. ends with 0", status == 0, f"status {status}")
         check("the new token replaced the refused one in the keyring", keyring.lookup() == standin.token)
 
+        # --- scorvane-settings: the dialog with the values kept. ---------------
+        with open(run.ini, "a") as f:
+            f.write("# my own note\n")
+        before = open(run.ini).read()
+        for what, keys, address in [("OK keeps what is there", ["Return"], standin.url),
+                                    ("a new address", ["type", "https://api.example.org/v4", "Return"],
+                                     "https://api.example.org/v4/"),
+                                    ("Cancel changes nothing", ["type", "https://other.example.org/v4/", "Escape"],
+                                     "https://api.example.org/v4/")]:
+            run = Run(home, program="scorvane-settings")
+            runs.append(run)
+            win, dialog = run.dialog()
+            if check(f"scorvane-settings, {what}: the dialog", dialog is not None):
+                got = check_dialog_fields(f"scorvane-settings, {what}", dialog, "address")
+                if got and what.startswith("OK"):
+                    check("scorvane-settings shows the address kept",
+                          got[0].queryText().getText(0, -1) == standin.url)
+                    shown = got[1].queryText()
+                    check("and the token kept, masked", shown.characterCount == 32 and
+                          standin.token not in shown.getText(0, -1), shown.getText(0, -1))
+                while keys:
+                    if keys[0] == "type":
+                        typed(keys[1])
+                        keys = keys[2:]
+                    else:
+                        key(keys.pop(0))
+            status, out, err = finish(run.proc, WAIT)
+            check(f"scorvane-settings, {what}: ends with 0", status == 0, f"status {status} {err[-300:]}")
+            text = open(run.ini).read()
+            check(f"scorvane-settings, {what}: the address saved", f"base_url = {address}\n" in text, text)
+            check(f"scorvane-settings, {what}: the user's own line kept", "# my own note\n" in text, text)
+            check(f"scorvane-settings, {what}: the token kept in the keyring", keyring.lookup() == standin.token)
+            if what.startswith("OK"):
+                check("OK with nothing changed leaves the file as it was", text == before, text)
+
         # --- Cancel ends with 2 and sends nothing. -----------------------------
         keyring.clear()
         run = Run(os.path.join(work, "cancel"), env_extra={"SCORVANE_BASE_URL": listener.url})
@@ -384,6 +420,21 @@ def main():
         check("scorvane.ini has mode 0600", os.path.exists(run.ini) and mode(run.ini) == 0o600,
               oct(mode(run.ini)) if os.path.exists(run.ini) else "missing")
         check("the keyring was not used", keyring.lookup() is None)
+
+        # --- A keyring that does not answer holds up the start only so long.
+        keyring.proc.send_signal(signal.SIGSTOP)
+        run = Run(os.path.join(work, "hung-keyring"))
+        runs.append(run)
+        asked = time.monotonic()
+        win, dialog = run.dialog(timeout=60)
+        waited = time.monotonic() - asked
+        if check(f"a keyring that does not answer: the dialog after {waited:.0f} s", dialog is not None):
+            words = " ".join(texts(dialog))
+            check("it counts as no keyring", "This session has no keyring" in words, words)
+            key("Escape")
+        status, _, _ = finish(run.proc, WAIT)
+        check("and Cancel ends with 2", status == 2, f"status {status}")
+        keyring.proc.send_signal(signal.SIGCONT)
     finally:
         for run in runs:
             run.kill()
