@@ -361,6 +361,10 @@ def main():
             if check(f"scorvane-settings, {what}: the dialog", dialog is not None):
                 got = check_dialog_fields(f"scorvane-settings, {what}", dialog, "address")
                 if got and what.startswith("OK"):
+                    key("alt+t")
+                    check("Alt+T moves to the token field", wait_for(lambda: focused(got[1]), 5))
+                    key("alt+s")
+                    check("Alt+S moves to the address field", wait_for(lambda: focused(got[0]), 5))
                     check("scorvane-settings shows the address kept",
                           got[0].queryText().getText(0, -1) == standin.url)
                     shown = got[1].queryText()
