@@ -57,6 +57,11 @@ void label_field(wxWindow& label, wxWindow& field) {
     atk_object_set_name(field_object, gtk_label_get_text(GTK_LABEL(label_widget)));
 }
 
+void mark_as_dialog(wxWindow& window) {
+    if (auto* widget = static_cast<GtkWidget*>(window.GetHandle()))
+        atk_object_set_role(gtk_widget_get_accessible(widget), ATK_ROLE_DIALOG);
+}
+
 void name_boxes_by_caption() {
     static const bool installed = [] {
         g_type_class_unref(g_type_class_ref(GTK_TYPE_WIDGET));  // its signals exist

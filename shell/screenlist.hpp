@@ -44,11 +44,17 @@ void mark_in_front(wxWindow* panel, bool in_front);
 // before the edit control in tab order gives the edit its MSAA name already.
 void label_field(wxWindow& label, wxWindow& field);
 
+// Tells assistive technology that a top-level window is a dialog, which a
+// screen reader announces as such, reading its sentences. GTK otherwise
+// reports a toolkit dialog as a frame; Windows knows a dialog by itself.
+void mark_as_dialog(wxWindow& window);
+
 #ifdef __WXMSW__
 
 inline void name_boxes_by_caption() {}
 inline void mark_in_front(wxWindow*, bool) {}
 inline void label_field(wxWindow&, wxWindow&) {}
+inline void mark_as_dialog(wxWindow&) {}
 
 // The native list view. Its rows, selection and focus are the control's own,
 // and a screen reader reads them from it; only the list's name needs help

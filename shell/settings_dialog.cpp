@@ -29,6 +29,7 @@ public:
           ini_file_(std::move(ini_file)),
           store_(store) {
         SetName(caption);
+        mark_as_dialog(*this);
         const SettingsResult& current = question.current;
         url_fixed_ = current.base_url.source == Source::environment;
         token_fixed_ = current.token.source == Source::environment;
@@ -81,7 +82,14 @@ public:
         CentreOnScreen();
 
         Bind(wxEVT_BUTTON, &SettingsDialog::OnOk, this, wxID_OK);
-        Bind(wxEVT_INIT_DIALOG, [this](wxInitDialogEvent&) { first_focus()->SetFocus(); });
+        Bind(wxEVT_INIT_DIALOG, [this](wxInitDialogEvent&) {
+            // Each field's text selected from the start, with the insertion
+            // point at its end, as the focus leaves it anyway: so the focus
+            // coming in moves neither, and a screen reader reads the field's
+            // label rather than a moved selection.
+            for (wxTextCtrl* field : {url_, token_}) field->SetSelection(field->GetLastPosition(), 0);
+            first_focus()->SetFocus();
+        });
     }
 
     const Settings& settings() const { return settings_; }

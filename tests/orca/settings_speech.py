@@ -1,0 +1,120 @@
+"""What a blind user hears in the settings dialog: Orca runs beside
+scorvane-settings, started with nothing set, and after each key the words
+Orca said are checked: each field is spoken with its label, a wrong value is
+read out from its box, and the focus is back in the field after it.
+
+Run inside session.sh, with the same arguments as speech.py, whose speech
+capture and Orca it uses:
+
+    session.sh /usr/bin/python3 settings_speech.py --bin BUILD/bin --data tests/atspi/data
+
+Exit status 0 when every check passed."""
+import datetime
+import os
+import shutil
+import subprocess
+import sys
+import tempfile
+import time
+
+import speech  # noqa: E402  (parses the same --bin and --data)
+from speech import Heard, Orca, Speech, begin, check, listen, opts, wait
+from xdesk import find_window, finish, xdotool
+
+DIALOG = "Scorvane settings"
+ADDRESS = "Service address:"
+TOKEN = "Access token:"
+PROBLEM = "The access token is not valid: it must be 32 characters long."
+
+
+def field(label, role):
+    """How Orca speaks a field as it gets the focus: its label, then its role."""
+    return f"{label} {role}"
+
+
+def main():
+    started = time.time()
+    work = opts.keep or tempfile.mkdtemp(prefix="scorvane-orca-settings-")
+    os.makedirs(work, exist_ok=True)
+    home = os.path.join(work, "home")
+    os.makedirs(home, exist_ok=True)
+
+    subprocess.Popen(["matchbox-window-manager", "-use_titlebar", "no"], stdout=subprocess.DEVNULL,
+                     stderr=subprocess.DEVNULL)
+    voice = Speech(work)
+    orca = Orca(work)
+    # The address is kept already; the token is not, so the focus starts there.
+    url = "https://api.example.org/v4/"
+    os.makedirs(os.path.join(home, ".config"), exist_ok=True)
+    with open(os.path.join(home, ".config", "scorvane.ini"), "w") as f:
+        f.write(f"base_url = {url}\n")
+    steps = [
+        # The dialog opens: the focused field with its label (the dialog's
+        # title only when Orca has heard of the program in time; see speech.py).
+        (None, Heard("the dialog opens", [field(TOKEN, "password text")], opened_by=f"{DIALOG} dialog")),
+        ("shift+Tab", Heard("Shift+Tab to the address", [field(ADDRESS, "text")], allowed=[f"{url} selected"])),
+        ("Tab", Heard("Tab to the token", [field(TOKEN, "password text")], allowed=["tab"])),
+        ("alt+s", Heard("Alt+S to the address", [field(ADDRESS, "text")], allowed=[f"{url} selected", "left alt"])),
+        ("alt+t", Heard("Alt+T to the token", [field(TOKEN, "password text")], allowed=["left alt"])),
+        # A token too short: the box over the dialog is read out.
+        ("Return", Heard("OK with a wrong token", ["alert Setting not usable", PROBLEM],
+                         allowed=["return", "OK push button"])),
+        # Back in the field, its (masked) text selected for typing anew.
+        ("Return", Heard("the box closed: back in the token field", [field(TOKEN, "password text ● selected")],
+                         allowed=["return", f"{DIALOG} dialog"])),
+        ("Escape", Heard("Escape closes the dialog", [], allowed=["escape"])),
+    ]
+    app = None
+    try:
+        greeting = wait(lambda: voice.said(), 60)
+        check("Orca starts and speaks", greeting, f"see {work}/orca.err")
+        if greeting:
+            env = {k: v for k, v in os.environ.items() if not k.startswith("SCORVANE_")}
+            # No keyring: the dialog's words do not depend on the machine's.
+            env.update(HOME=home, XDG_CONFIG_HOME=os.path.join(home, ".config"),
+                       DBUS_SESSION_BUS_ADDRESS="unix:path=" + os.path.join(home, "no-bus"))
+            begin(voice, steps[0][1])
+            app = subprocess.Popen([os.path.join(opts.bin, "scorvane-settings")], env=env,
+                                   stdout=subprocess.PIPE, stderr=subprocess.PIPE, text=True)
+            window = find_window(DIALOG)
+            if check("the dialog appears", window is not None):
+                xdotool("windowfocus", "--sync", str(window))
+                listen(voice, None, steps[0][1])
+                for key, heard in steps[1:]:
+                    if heard.title == "OK with a wrong token":
+                        begin(voice, heard)
+                        xdotool("type", "--delay", "15", "abc")
+                    listen(voice, key, heard)
+                status, _, err = finish(app, speech.LIMIT)
+                check("Escape ends scorvane-settings with status 0", status == 0, f"status {status}; {err[-400:]}")
+                with open(os.path.join(home, ".config", "scorvane.ini")) as f:
+                    check("and nothing was saved", f.read() == f"base_url = {url}\n")
+    finally:
+        if app is not None and app.poll() is None:
+            app.kill()
+            app.wait()
+        ended = datetime.datetime.now()
+        said = orca.stop()
+        voice.stop()
+
+    heard = [h for _, h in steps]
+    for n, h in enumerate(heard):
+        if h.began is None:
+            continue
+        until = (heard[n + 1].began if n + 1 < len(heard) and heard[n + 1].began else ended).time()
+        spoken = [t for when, t in said if h.began.time() <= when < until]
+        # Typed characters are echoed; they are not what is checked here.
+        spoken = [t for t in spoken if len(speech.plain(t)) > 1 or not t.strip()]
+        print(f"== {h.title}")
+        for t in spoken:
+            print(f"   {t}")
+        problems = h.problems(spoken)
+        check(h.title, not problems, "\n    ".join(problems))
+    print(f"{check.passed} passed, {check.failed} failed, {time.time() - started:.1f} s")
+    if not opts.keep:
+        shutil.rmtree(work, ignore_errors=True)
+    return 1 if check.failed else 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())
