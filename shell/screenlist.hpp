@@ -39,9 +39,10 @@ void name_boxes_by_caption();
 void mark_in_front(wxWindow* panel, bool in_front);
 
 // Makes `label` the label of the entry field `field` for assistive
-// technology: the field's name is the label's text, and a mnemonic in the
-// label moves the focus to the field. On Windows the static text created right
-// before the edit control in tab order gives the edit its MSAA name already.
+// technology: the field's name is the label's text (without its mnemonic
+// marker), and the mnemonic moves the focus to the field. On Windows the
+// label must be created right before the field, so that it comes first in tab
+// order, where Windows looks for the mnemonic's target.
 void label_field(wxWindow& label, wxWindow& field);
 
 // Tells assistive technology that a top-level window is a dialog, which a
@@ -53,7 +54,6 @@ void mark_as_dialog(wxWindow& window);
 
 inline void name_boxes_by_caption() {}
 inline void mark_in_front(wxWindow*, bool) {}
-inline void label_field(wxWindow&, wxWindow&) {}
 inline void mark_as_dialog(wxWindow&) {}
 
 // The native list view. Its rows, selection and focus are the control's own,

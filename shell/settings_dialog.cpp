@@ -161,6 +161,11 @@ bool refused_token(long code) { return code == 400 || code == 401 || code == 403
 
 }  // namespace
 
+wxDialog* make_settings_dialog(wxWindow* parent, const SettingsQuestion& question, const std::string& ini_file,
+                               CredentialStore* store) {
+    return new SettingsDialog(parent, question, ini_file, store);
+}
+
 std::optional<Settings> ask_settings(wxWindow* parent, const SettingsQuestion& question, const std::string& ini_file,
                                      CredentialStore* store) {
     SettingsDialog dialog(parent, question, ini_file, store);

@@ -6,7 +6,7 @@
 #include <optional>
 #include <string>
 
-#include <wx/window.h>
+#include <wx/dialog.h>
 
 #include "service/settings.hpp"
 
@@ -25,6 +25,11 @@ struct SettingsQuestion {
 // changed nor kept. Gives the settings to use, or nothing on Cancel.
 std::optional<Settings> ask_settings(wxWindow* parent, const SettingsQuestion& question, const std::string& ini_file,
                                      CredentialStore* store);
+
+// The dialog itself, not yet shown (ask_settings shows it modally), for the
+// tests that look at what it offers assistive technology.
+wxDialog* make_settings_dialog(wxWindow* parent, const SettingsQuestion& question, const std::string& ini_file,
+                               CredentialStore* store);
 
 // The settings at start, and the dialog where they must be asked for.
 class StartSettings {
