@@ -11,6 +11,7 @@
 #include <chrono>
 #include <cstdlib>
 #include <string>
+#include <vector>
 
 #include <libsecret/secret.h>
 #include <sys/stat.h>
@@ -94,7 +95,13 @@ public:
         timed_out_ = false;
         wait(milliseconds(500));
         g_main_context_pop_thread_default(context_);
-        if (done_) delete this;
+        if (done_) {
+            delete this;
+            return;
+        }
+        // Kept for the answer that may still come; never freed.
+        static std::vector<Call*> abandoned;
+        abandoned.push_back(this);
     }
 
 private:
