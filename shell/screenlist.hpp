@@ -42,8 +42,9 @@ void mark_in_front(wxWindow* panel, bool in_front);
 // technology: the field's name is the label's text (without its mnemonic
 // marker), and the mnemonic moves the focus to the field. On Windows the
 // label must be created right before the field, so that it comes first in tab
-// order, where Windows looks for the mnemonic's target.
-void label_field(wxWindow& label, wxWindow& field);
+// order, where Windows looks for the mnemonic's target. A `description`, when
+// given, is read after the name and role.
+void label_field(wxWindow& label, wxWindow& field, const wxString& description = wxString());
 
 // Tells assistive technology that a top-level window is a dialog, which a
 // screen reader announces as such, reading its sentences. GTK otherwise

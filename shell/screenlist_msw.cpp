@@ -39,15 +39,21 @@ public:
 // value, the protected state of a masked field) to it.
 class FieldName : public wxAccessible {
 public:
-    FieldName(wxWindow* field, const wxString& name) : wxAccessible(field), name_(name) {}
+    FieldName(wxWindow* field, const wxString& name, const wxString& description)
+        : wxAccessible(field), name_(name), description_(description) {}
     wxAccStatus GetName(int child, wxString* name) override {
         if (child != wxACC_SELF) return wxACC_NOT_IMPLEMENTED;
         *name = name_;
         return wxACC_OK;
     }
+    wxAccStatus GetDescription(int child, wxString* description) override {
+        if (child != wxACC_SELF || description_.empty()) return wxACC_NOT_IMPLEMENTED;
+        *description = description_;
+        return wxACC_OK;
+    }
 
 private:
-    wxString name_;
+    wxString name_, description_;
 };
 #else
 #error "The Windows build needs wxWidgets with accessibility (wxUSE_ACCESSIBILITY)."
@@ -55,8 +61,9 @@ private:
 
 }  // namespace
 
-void label_field(wxWindow& label, wxWindow& field) {
-    field.SetAccessible(new FieldName(&field, wxControl::RemoveMnemonics(label.GetLabel())));  // owned by the field
+void label_field(wxWindow& label, wxWindow& field, const wxString& description) {
+    // Owned by the field.
+    field.SetAccessible(new FieldName(&field, wxControl::RemoveMnemonics(label.GetLabel()), description));
 }
 
 ScreenList::ScreenList(wxWindow* parent, wxWindowID id, long style, const wxString& name)

@@ -50,12 +50,15 @@ public:
         auto* url_label = new wxStaticText(this, wxID_ANY, "&Service address:");
         url_ = new wxTextCtrl(this, wxID_ANY, wxString::FromUTF8(current.base_url.value), wxDefaultPosition,
                               wxSize(FromDIP(320), -1), url_fixed_ ? wxTE_READONLY : 0);
-        label_field(*url_label, *url_);
         auto* token_label = new wxStaticText(this, wxID_ANY, "Access &token:");
         std::string token_shown = question.token_refused && !token_fixed_ ? "" : current.token.value;
         token_ = new wxTextCtrl(this, wxID_ANY, wxString::FromUTF8(token_shown), wxDefaultPosition,
                                 wxSize(FromDIP(320), -1), wxTE_PASSWORD | (token_fixed_ ? wxTE_READONLY : 0));
-        label_field(*token_label, *token_);
+        // Why the dialog opened is also the description of the field that
+        // first has the focus, so that a screen reader says it with the field.
+        wxString reason = wxString::FromUTF8(question.reason);
+        label_field(*url_label, *url_, first_focus() == url_ ? reason : wxString());
+        label_field(*token_label, *token_, first_focus() == token_ ? reason : wxString());
         fields->Add(url_label, 0, wxALIGN_CENTER_VERTICAL);
         fields->Add(url_, 1, wxEXPAND);
         fields->Add(token_label, 0, wxALIGN_CENTER_VERTICAL);

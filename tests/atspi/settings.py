@@ -338,6 +338,9 @@ def main():
             got = check_dialog_fields("refused token", dialog, "token")
             if got:
                 check("the address is kept in its field", got[0].queryText().getText(0, -1) == standin.url)
+                check("the token field, focused first, carries the reason as its description",
+                      "The resource you are looking for is restricted" in got[1].description, got[1].description)
+                check("the address field does not", got[0].description == "", got[0].description)
             typed(standin.token)
             key("Return")
         main_win = run.main_window()
