@@ -43,12 +43,11 @@ def main():
                      stderr=subprocess.DEVNULL)
     voice = Speech(work)
     orca = Orca(work)
-    # The address is kept already; the token is not, so the focus starts there.
     url = "https://api.example.org/v4/"
-    os.makedirs(os.path.join(home, ".config"), exist_ok=True)
-    with open(os.path.join(home, ".config", "scorvane.ini"), "w") as f:
-        f.write(f"base_url = {url}\n")
-    steps = [
+    ini = os.path.join(home, ".config", "scorvane.ini")
+    os.makedirs(os.path.dirname(ini), exist_ok=True)
+    # First run: the address is kept already; the token is not, so the focus starts there.
+    first = [
         # The dialog opens: the focused field with its label (the dialog's
         # title only when Orca has heard of the program in time; see speech.py).
         (None, Heard("the dialog opens", [field(TOKEN, "password text")], opened_by=f"{DIALOG} dialog")),
@@ -64,40 +63,54 @@ def main():
                          allowed=["return", f"{DIALOG} dialog"])),
         ("Escape", Heard("Escape closes the dialog", [], allowed=["escape"])),
     ]
-    app = None
+    # Second run: a malformed token kept; why the dialog opened is said with
+    # the field that has the focus first.
+    reason = f"The access token, from the key token in {ini}, is not valid: it must be 32 characters long."
+    second = [
+        (None, Heard("a kept value is wrong: the reason with the first field", [field(ADDRESS, "text"), reason],
+                     allowed=[f"{url} selected"], opened_by=f"{DIALOG} dialog")),
+        ("Escape", Heard("Escape closes it again", [], allowed=["escape"])),
+    ]
+    runs = [(f"base_url = {url}\n", first), (f"base_url = {url}\ntoken = 0123\n", second)]
+    apps = []
     try:
         greeting = wait(lambda: voice.said(), 60)
         check("Orca starts and speaks", greeting, f"see {work}/orca.err")
-        if greeting:
-            env = {k: v for k, v in os.environ.items() if not k.startswith("SCORVANE_")}
-            # No keyring: the dialog's words do not depend on the machine's.
-            env.update(HOME=home, XDG_CONFIG_HOME=os.path.join(home, ".config"),
-                       DBUS_SESSION_BUS_ADDRESS="unix:path=" + os.path.join(home, "no-bus"))
+        env = {k: v for k, v in os.environ.items() if not k.startswith("SCORVANE_")}
+        # No keyring: the dialog's words do not depend on the machine's.
+        env.update(HOME=home, XDG_CONFIG_HOME=os.path.dirname(ini),
+                   DBUS_SESSION_BUS_ADDRESS="unix:path=" + os.path.join(home, "no-bus"))
+        for text, steps in runs if greeting else []:
+            with open(ini, "w") as f:
+                f.write(text)
             begin(voice, steps[0][1])
             app = subprocess.Popen([os.path.join(opts.bin, "scorvane-settings")], env=env,
                                    stdout=subprocess.PIPE, stderr=subprocess.PIPE, text=True)
+            apps.append(app)
             window = find_window(DIALOG)
-            if check("the dialog appears", window is not None):
-                xdotool("windowfocus", "--sync", str(window))
-                listen(voice, None, steps[0][1])
-                for key, heard in steps[1:]:
-                    if heard.title == "OK with a wrong token":
-                        begin(voice, heard)
-                        xdotool("type", "--delay", "15", "abc")
-                    listen(voice, key, heard)
-                status, _, err = finish(app, speech.LIMIT)
-                check("Escape ends scorvane-settings with status 0", status == 0, f"status {status}; {err[-400:]}")
-                with open(os.path.join(home, ".config", "scorvane.ini")) as f:
-                    check("and nothing was saved", f.read() == f"base_url = {url}\n")
+            if not check(f"{steps[0][1].title}: the dialog appears", window is not None):
+                continue
+            xdotool("windowfocus", "--sync", str(window))
+            listen(voice, None, steps[0][1])
+            for key, heard in steps[1:]:
+                if heard.title == "OK with a wrong token":
+                    begin(voice, heard)
+                    xdotool("type", "--delay", "15", "abc")
+                listen(voice, key, heard)
+            status, _, err = finish(app, speech.LIMIT)
+            check("Escape ends scorvane-settings with status 0", status == 0, f"status {status}; {err[-400:]}")
+            with open(ini) as f:
+                check("and nothing was saved", f.read() == text)
     finally:
-        if app is not None and app.poll() is None:
-            app.kill()
-            app.wait()
+        for app in apps:
+            if app.poll() is None:
+                app.kill()
+                app.wait()
         ended = datetime.datetime.now()
         said = orca.stop()
         voice.stop()
 
-    heard = [h for _, h in steps]
+    heard = [h for _, h in first + second]
     for n, h in enumerate(heard):
         if h.began is None:
             continue
