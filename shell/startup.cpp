@@ -65,6 +65,7 @@ int main() {
     } cleanup;
     wxTheApp->CallOnInit();
     name_boxes_by_caption();
+    announce_windows_shown_early();
 
     // The settings, checked before anything is sent; what is missing, and a
     // token the service refuses, is asked for in the settings dialog.
@@ -106,6 +107,7 @@ int settings_program() {
     } cleanup;
     wxTheApp->CallOnInit();
     name_boxes_by_caption();
+    announce_windows_shown_early();
 
     // The values kept now; a wrong one is named above the fields.
     const std::string file = settings_file();
