@@ -11,6 +11,7 @@ capture and Orca it uses:
 Exit status 0 when every check passed."""
 import datetime
 import os
+import re
 import shutil
 import subprocess
 import sys
@@ -25,11 +26,25 @@ DIALOG = "Scorvane settings"
 ADDRESS = "Service address:"
 TOKEN = "Access token:"
 PROBLEM = "The access token is not valid: it must be 32 characters long."
+# The dialog's sentence on the two settings, which Orca reads with its title.
+ABOUT = ("The service address is the root of the football data service's version 4 API, for example "
+         "https://api.example.org/v4/. The access token is the personal key from your account with that service: "
+         "32 characters, the digits 0 to 9 and the letters a to f.")
 
 
 def field(label, role):
     """How Orca speaks a field as it gets the focus: its label, then its role."""
     return f"{label} {role}"
+
+
+def utterances(log):
+    """Orca's utterances from its debug log, (time, text), with a text that
+    runs over several lines (the dialog's wrapped sentences) joined into one."""
+    pattern = re.compile(r"^([0-9:.]+) - SPEECH OUTPUT: '(.*?)'(?: voice=[a-z]+)? *\{[^\n]*$", re.M | re.S)
+    with open(log, encoding="utf-8", errors="replace") as f:
+        text = f.read()
+    return [(datetime.datetime.strptime(m.group(1), "%H:%M:%S.%f").time(), " ".join(m.group(2).split()))
+            for m in pattern.finditer(text)]
 
 
 def main():
@@ -48,9 +63,8 @@ def main():
     os.makedirs(os.path.dirname(ini), exist_ok=True)
     # First run: the address is kept already; the token is not, so the focus starts there.
     first = [
-        # The dialog opens: the focused field with its label (the dialog's
-        # title only when Orca has heard of the program in time; see speech.py).
-        (None, Heard("the dialog opens", [field(TOKEN, "password text")], opened_by=f"{DIALOG} dialog")),
+        # The dialog opens: its title and sentence, then the focused field with its label.
+        (None, Heard("the dialog opens", [f"{DIALOG} dialog {ABOUT}", field(TOKEN, "password text")])),
         ("shift+Tab", Heard("Shift+Tab to the address", [field(ADDRESS, "text")], allowed=[f"{url} selected"])),
         ("Tab", Heard("Tab to the token", [field(TOKEN, "password text")], allowed=["tab"])),
         ("alt+s", Heard("Alt+S to the address", [field(ADDRESS, "text")], allowed=[f"{url} selected", "left alt"])),
@@ -60,15 +74,16 @@ def main():
                          allowed=["return", "OK push button"])),
         # Back in the field, its (masked) text selected for typing anew.
         ("Return", Heard("the box closed: back in the token field", [field(TOKEN, "password text ● selected")],
-                         allowed=["return", f"{DIALOG} dialog"])),
+                         allowed=["return", f"{DIALOG} dialog {ABOUT}"])),
         ("Escape", Heard("Escape closes the dialog", [], allowed=["escape"])),
     ]
     # Second run: a malformed token kept; why the dialog opened is said with
     # the field that has the focus first.
     reason = f"The access token, from the key token in {ini}, is not valid: it must be 32 characters long."
     second = [
-        (None, Heard("a kept value is wrong: the reason with the first field", [field(ADDRESS, "text"), reason],
-                     allowed=[f"{url} selected"], opened_by=f"{DIALOG} dialog")),
+        (None, Heard("a kept value is wrong: the reason with the dialog and with the first field",
+                     [f"{DIALOG} dialog {reason} {ABOUT}", field(ADDRESS, "text"), reason],
+                     allowed=[f"{url} selected"])),
         ("Escape", Heard("Escape closes it again", [], allowed=["escape"])),
     ]
     runs = [(f"base_url = {url}\n", first), (f"base_url = {url}\ntoken = 0123\n", second)]
@@ -107,7 +122,8 @@ def main():
                 app.kill()
                 app.wait()
         ended = datetime.datetime.now()
-        said = orca.stop()
+        orca.stop()
+        said = utterances(orca.log)
         voice.stop()
 
     heard = [h for _, h in first + second]
