@@ -115,9 +115,24 @@ struct Session {
     }
 };
 
-// What the configuration script says for requests to `origin`; nothing
-// when no script can be found, fetched or run.
-std::optional<ScriptAnswer> ask_script(const Origin& origin, const SystemProxyConfig& config) {
+// The answers of the user's configuration, one an origin, for the run.
+struct Answers {
+    std::mutex lock;
+    std::map<std::string, std::string> by_origin;
+    // Once no script could be found on the network, or fetched from the
+    // address the user gave, that way is not tried again in this run.
+    bool detection_failed = false, script_url_failed = false;
+};
+
+Answers& answers() {
+    static Answers kept;
+    return kept;
+}
+
+// What a configuration script says for requests to `origin`, found one way
+// (`how`: detected on the network, or from the address the user gave);
+// nothing when no script can be found, fetched or run.
+std::optional<ScriptAnswer> ask_script(const Origin& origin, DWORD how, const std::wstring& script_url) {
     Session session;
     if (!session.handle) return std::nullopt;
     // Bounds for fetching the script (name, connection, sending, answer):
@@ -125,15 +140,11 @@ std::optional<ScriptAnswer> ask_script(const Origin& origin, const SystemProxyCo
     WinHttpSetTimeouts(session.handle, 5000, 5000, 10000, 10000);
 
     WINHTTP_AUTOPROXY_OPTIONS options{};
-    std::wstring script = widen(config.script_url);
-    if (config.auto_detect) {
-        options.dwFlags |= WINHTTP_AUTOPROXY_AUTO_DETECT;
+    options.dwFlags = how;
+    if (how == WINHTTP_AUTOPROXY_AUTO_DETECT)
         options.dwAutoDetectFlags = WINHTTP_AUTO_DETECT_TYPE_DHCP | WINHTTP_AUTO_DETECT_TYPE_DNS_A;
-    }
-    if (!script.empty()) {
-        options.dwFlags |= WINHTTP_AUTOPROXY_CONFIG_URL;
-        options.lpszAutoConfigUrl = script.c_str();
-    }
+    else
+        options.lpszAutoConfigUrl = script_url.c_str();
     // The script decides by the origin: the same answer serves every path.
     std::wstring url = widen(origin.key() + "/");
     WINHTTP_PROXY_INFO info{};
@@ -151,16 +162,19 @@ std::optional<ScriptAnswer> ask_script(const Origin& origin, const SystemProxyCo
     return answer;
 }
 
-// The answers of the user's configuration, one an origin, for the run.
-struct Answers {
-    std::mutex lock;
-    std::map<std::string, std::string> by_origin;
-    bool script_missing = false;  // once no script could be had, the fixed settings serve
-};
-
-Answers& answers() {
-    static Answers kept;
-    return kept;
+// The script's answer: one found on the network first, then the one at the
+// address the user gave, as Windows tries them. (Asked one way at a time:
+// not every WinHTTP takes both in one call.)
+std::optional<ScriptAnswer> script_answer(const Origin& origin, const SystemProxyConfig& config, Answers& kept) {
+    if (config.auto_detect && !kept.detection_failed) {
+        if (auto answer = ask_script(origin, WINHTTP_AUTOPROXY_AUTO_DETECT, {})) return answer;
+        kept.detection_failed = true;
+    }
+    if (!config.script_url.empty() && !kept.script_url_failed) {
+        if (auto answer = ask_script(origin, WINHTTP_AUTOPROXY_CONFIG_URL, widen(config.script_url))) return answer;
+        kept.script_url_failed = true;
+    }
+    return std::nullopt;
 }
 
 std::string proxy_of_the_system(const Origin& origin) {
@@ -169,10 +183,7 @@ std::string proxy_of_the_system(const Origin& origin) {
     if (auto known = kept.by_origin.find(origin.key()); known != kept.by_origin.end()) return known->second;
     SystemProxyConfig config = user_config();
     std::optional<ScriptAnswer> script;
-    if (config.uses_script() && !kept.script_missing && !loopback_direct(config.bypass, origin)) {
-        script = ask_script(origin, config);
-        kept.script_missing = !script;
-    }
+    if (config.uses_script() && !loopback_direct(config.bypass, origin)) script = script_answer(origin, config, kept);
     std::string proxy = system_proxy(origin, config, script);
     kept.by_origin.emplace(origin.key(), proxy);
     return proxy;

@@ -9,6 +9,7 @@ and an X display (Xvfb). The stand-in service is the Linux program of the
 native build, reached on 127.0.0.1. Exit status 0 when every check passed."""
 import argparse
 import copy
+import http.server
 import json
 import os
 import secrets
@@ -528,7 +529,30 @@ def network(standin):
                               stdout=subprocess.PIPE, text=True)
     port = int(secure.stdout.readline().rsplit(":", 1)[1])
     service = f"https://{SERVICE_NAME}:{port}/v4/"
-    settings_proxy, env_proxy = CountingProxy(port), CountingProxy(port)
+    settings_proxy, env_proxy, script_proxy = CountingProxy(port), CountingProxy(port), CountingProxy(port)
+    proxies = {settings_proxy: "the settings' proxy", env_proxy: "the environment's proxy",
+               script_proxy: "the script's proxy"}
+    # The automatic configuration script, served on this computer: the script's proxy for the service.
+    script = ("function FindProxyForURL(url, host) {\n"
+              f"  if (host == \"{SERVICE_NAME}\") return \"PROXY {script_proxy.address}\";\n"
+              "  return \"DIRECT\";\n}\n").encode()
+    script_fetches = []
+
+    class ScriptHandler(http.server.BaseHTTPRequestHandler):
+        def do_GET(self):
+            script_fetches.append(self.path)
+            self.send_response(200)
+            self.send_header("Content-Type", "application/x-ns-proxy-autoconfig")
+            self.send_header("Content-Length", str(len(script)))
+            self.end_headers()
+            self.wfile.write(script)
+
+        def log_message(self, *args):
+            pass
+
+    script_server = http.server.ThreadingHTTPServer(("127.0.0.1", 0), ScriptHandler)
+    threading.Thread(target=script_server.serve_forever, daemon=True).start()
+    script_url = f"http://127.0.0.1:{script_server.server_address[1]}/proxy.pac"
     exe = os.path.join(opts.build, "tests", "unit_tests.exe")
     started = time.time()
     try:
@@ -543,26 +567,33 @@ def network(standin):
             ("no_proxy of the environment wins", {}, {"no_proxy": SERVICE_NAME}, "not sent", None),
             ("the bypass list of the settings", {"ProxyOverride": "<local>;*.test"}, {}, "not sent", None),
             ("the proxy turned off", {"ProxyEnable": 0, "ProxyOverride": "<local>"}, {}, "not sent", None),
+            ("the configuration script", {"AutoConfigURL": script_url}, {}, "document", script_proxy),
+            ("the configuration script before the fixed proxy", {"ProxyEnable": 1}, {}, "document", script_proxy),
+            ("no script to be had: the fixed proxy", {"AutoConfigURL": "http://127.0.0.1:9/proxy.pac"}, {},
+             "document", settings_proxy),
         ]
         for what, values, environment, expected, carrier in cases:
             set_internet_settings(values)
+            script_fetches.clear()
             run_started = time.time()
             status, out, _ = wine_run([exe, "--gtest_filter=WindowsNetwork.*"], {
                 "SCORVANE_TEST_PROXIED_SERVICE": service, "SCORVANE_TEST_TOKEN": token,
                 "SCORVANE_TEST_PROXIED_EXPECT": expected, **environment})
             took = time.time() - run_started
             out = lines(out)
-            seen = {proxy: proxy.take() for proxy in (settings_proxy, env_proxy)}
+            seen = {proxy: proxy.take() for proxy in proxies}
             check(f"{what}: {expected} ({took:.1f} s)", status == 0 and "[  PASSED  ] 1 test" in out, out[-1500:])
-            for proxy in (settings_proxy, env_proxy):
+            for proxy, name in proxies.items():
                 connects, others = seen[proxy]
-                name = "the settings' proxy" if proxy is settings_proxy else "the environment's proxy"
                 if proxy is carrier:
                     check(f"{what}: {name} carried the requests as CONNECTs to the service",
                           connects and all(c == f"{SERVICE_NAME}:{port}" for c in connects) and not others,
                           f"{connects} {others}")
                 else:
                     check(f"{what}: {name} was not asked", not connects and not others, f"{connects} {others}")
+            if carrier is script_proxy:
+                check(f"{what}: the script was fetched", len(script_fetches) >= 1, str(script_fetches))
+        set_internet_settings({"AutoConfigURL": None})
 
         # With the proxy of the settings on, the stand-in on this computer is reached direct.
         set_internet_settings({"ProxyEnable": 1, "ProxyServer": settings_proxy.address, "ProxyOverride": None})
@@ -586,9 +617,12 @@ def network(standin):
               connects and all(c == f"{SERVICE_NAME}:{port}" for c in connects) and not others, f"{connects} {others}")
         check("the token is never printed", token not in out + err)
     finally:
-        set_internet_settings({"ProxyEnable": None, "ProxyServer": None, "ProxyOverride": None})
-        settings_proxy.stop()
-        env_proxy.stop()
+        set_internet_settings({"ProxyEnable": None, "ProxyServer": None, "ProxyOverride": None,
+                               "AutoConfigURL": None})
+        for proxy in proxies:
+            proxy.stop()
+        script_server.shutdown()
+        script_server.server_close()
         secure.terminate()
         secure.wait(timeout=10)
         shutil.rmtree(folder, ignore_errors=True)
