@@ -107,9 +107,14 @@ SystemProxyConfig user_config() {
     return config;
 }
 
+// A WinHTTP session of its own for asking a script, which fetches the
+// script direct.
 struct Session {
     HINTERNET handle = WinHttpOpen(L"Scorvane", WINHTTP_ACCESS_TYPE_NO_PROXY, WINHTTP_NO_PROXY_NAME,
                                    WINHTTP_NO_PROXY_BYPASS, 0);
+    Session() = default;
+    Session(const Session&) = delete;
+    Session& operator=(const Session&) = delete;
     ~Session() {
         if (handle) WinHttpCloseHandle(handle);
     }
