@@ -253,10 +253,10 @@ TEST(Service, ProxyChoicesOnAReusedHandle) {
                 unsetenv(name);
         }
     };
-    Variable http_proxy("http_proxy"), no_proxy("no_proxy"), upper_no_proxy("NO_PROXY"), all_proxy("all_proxy");
-    unsetenv("no_proxy");
-    unsetenv("NO_PROXY");
-    unsetenv("all_proxy");
+    // The machine's own proxy variables are put aside for the test.
+    Variable http_proxy("http_proxy"), no_proxy("no_proxy"), upper_no_proxy("NO_PROXY"), all_proxy("all_proxy"),
+        upper_all_proxy("ALL_PROXY");
+    for (const char* name : {"no_proxy", "NO_PROXY", "all_proxy", "ALL_PROXY"}) unsetenv(name);
 
     std::unique_ptr<CURL, void (*)(CURL*)> handle(curl_easy_init(), curl_easy_cleanup);
     ASSERT_TRUE(handle);
