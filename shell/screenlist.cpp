@@ -91,6 +91,8 @@ void mark_as_notice(wxWindow* box, const wxString& text) {
     AtkObject* accessible = gtk_widget_get_accessible(widget);
     atk_object_set_role(accessible, ATK_ROLE_ALERT);
     atk_object_set_description(accessible, text.utf8_str());
+}
+
 void label_field(wxWindow& label, wxWindow& field, const wxString& description) {
     auto* label_widget = static_cast<GtkWidget*>(label.GetHandle());
     auto* field_widget = static_cast<GtkWidget*>(field.GetHandle());

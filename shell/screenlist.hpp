@@ -53,6 +53,7 @@ void mark_in_front(wxWindow* panel, bool in_front);
 // is. On GTK a window of ours is taken for a plain frame otherwise; the
 // native Windows dialog already is read so.
 void mark_as_notice(wxWindow* box, const wxString& text);
+
 // Makes `label` the label of the entry field `field` for assistive
 // technology: the field's name is the label's text (without its mnemonic
 // marker), and the mnemonic moves the focus to the field. On Windows the
