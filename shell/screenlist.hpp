@@ -64,6 +64,8 @@ public:
 
     // Delivers an activation of `row` exactly as Enter or a double click does.
     void ActivateRow(long row);
+    // Whether a type-ahead search is open, which takes Escape and Backspace.
+    bool TypingAhead();
 
 protected:
     wxSize DoGetBestClientSize() const override;
@@ -99,6 +101,8 @@ public:
 
     // Delivers an activation of `row` exactly as Enter or a double click does.
     void ActivateRow(long row);
+    // Whether a type-ahead search is open, which takes Escape and Backspace.
+    bool TypingAhead();
 
 protected:
     // Wide enough for the widest row, tall enough for a screenful of rows.

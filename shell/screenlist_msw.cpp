@@ -70,6 +70,9 @@ void ScreenList::ActivateRow(long row) {
     deliver_activation(*this, row, GetRowText(row));
 }
 
+// The list view's type-ahead has no box of its own: Escape and Backspace are free.
+bool ScreenList::TypingAhead() { return false; }
+
 wxSize ScreenList::DoGetBestClientSize() const {
     // The column (fitted to the rows) and room for the vertical scroll bar,
     // at most four fifths of the screen wide; the height of a screenful of rows.
