@@ -31,4 +31,16 @@ ScreenColours screen_colours(Rgb theme_background, Rgb theme_text, bool high_con
     return {background, text};
 }
 
+Rgb readable_background(Rgb background, Rgb text) {
+    const Rgb away = is_light(text) ? black : white;
+    Rgb mixed = background;
+    for (int step = 1; contrast(mixed, text) < readable_contrast && step <= 50; ++step) {
+        auto mix = [step](std::uint8_t from, std::uint8_t to) {
+            return static_cast<std::uint8_t>(std::lround(from + (to - from) * step / 50.0));
+        };
+        mixed = {mix(background.r, away.r), mix(background.g, away.g), mix(background.b, away.b)};
+    }
+    return mixed;
+}
+
 }  // namespace scorvane

@@ -40,8 +40,19 @@ struct ScreenColours {
 // the caption always keeps a contrast of at least 4.5:1.
 ScreenColours screen_colours(Rgb theme_background, Rgb theme_text, bool high_contrast);
 
+// `background`, darkened (under light text) or lightened (under dark text)
+// just enough for `text` to stand out at 4.5:1; unchanged where it does
+// already. For a theme's selected row, whose colours some themes choose for
+// looks rather than for reading.
+Rgb readable_background(Rgb background, Rgb text);
+
 // Whether a high-contrast mode of the desktop is on: Windows' own setting;
 // on GTK, a high-contrast theme. One small file a platform.
 bool high_contrast_on();
+
+// Keeps the lists' column heading and selected row readable under the theme
+// in use, where the theme draws them faintly; called at start and after each
+// change of theme. One small file a platform.
+void readable_lists();
 
 }  // namespace scorvane

@@ -55,6 +55,7 @@ Mywin::Mywin(wxWindow* parent, const wxString& title)
     : wxFrame(parent, wxID_ANY, title, wxDefaultPosition, wxSize(350, 250), wxDEFAULT_FRAME_STYLE), quit(end_process) {
     SetName("Scorvane.");
     Bind(wxEVT_SYS_COLOUR_CHANGED, &Mywin::recolour, this);
+    readable_lists();
     setup_main();
 }
 
@@ -162,6 +163,7 @@ void Mywin::reload(PanelRef& panel, ListRef& list, Refetch refresh) {
 }
 
 void Mywin::recolour(wxSysColourChangedEvent& event) {
+    readable_lists();
     for (wxWindow* child : GetChildren())
         if (auto* p = dynamic_cast<wxPanel*>(child)) paint(p);
     event.Skip();

@@ -14,6 +14,10 @@ bool high_contrast_on() {
            (setting.dwFlags & HCF_HIGHCONTRASTON) != 0;
 }
 
+// The list view draws its heading and selected row in the system's colours,
+// which Windows' schemes, high contrast included, keep readable.
+void readable_lists() {}
+
 }  // namespace scorvane
 
 #endif

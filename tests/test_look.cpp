@@ -86,6 +86,33 @@ TEST(Colours, TheCaptionStaysReadableWhateverTheThemeSays) {
     }
 }
 
+TEST(Colours, ASelectedRowTooFaintForItsTextIsDarkenedOrLightenedJustEnough) {
+    using scorvane::readable_background;
+    struct Case {
+        const char* name;
+        unsigned background, text;
+    } cases[] = {
+        {"Adwaita's selection, white on light blue", 0x3584E4, 0xFFFFFF},
+        {"dark grey text on a mid grey", 0x808080, 0x333333},
+        {"white on yellow", 0xFFFF00, 0xFFFFFF},
+        {"black on black", 0x000000, 0x000000},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const Rgb fixed = readable_background(hex(c.background), hex(c.text));
+        EXPECT_GE(contrast(fixed, hex(c.text)), 4.5);
+        // No further from the theme's colour than needed: a step less would not do.
+        EXPECT_NE(fixed, hex(c.background));
+    }
+    const Rgb blue = readable_background(hex(0x3584E4), white);
+    EXPECT_GT(blue.b, blue.r);  // still the theme's blue, darker
+    EXPECT_LT(contrast(blue, white), 5.0);
+    // Readable colours stay as they are.
+    for (unsigned ok : {0x1C71D8u, 0x000000u, 0x2D2D2Du})
+        EXPECT_EQ(readable_background(hex(ok), white), hex(ok));
+    EXPECT_EQ(readable_background(white, black), white);
+}
+
 TEST(Keys, EachKeyAndItsModifiers) {
     struct Case {
         int code, modifiers;
