@@ -292,10 +292,22 @@ TEST_F(Keys, F5OnEveryScreenThatFetchesAndNowhereElse) {
         EXPECT_EQ(panel.get(), before);
         expect_on(panel, list, row);
     };
-    // Screens that fetch: one request, a new panel in the old one's place, the row kept.
+    // Screens that fetch: a failed fetch shows the box and changes nothing,
+    // not even the documents held; then one request, a new panel in the old
+    // one's place, the row kept.
     auto rebuilt = [&](ListRef& list, PanelRef& panel, long row) {
         select(list, row);
         wxPanel* before = panel.get();
+        const std::vector<Doc> held{win->comp, win->standings, win->matches, win->match, win->team};
+        const size_t boxes_before = boxes.shown.size();
+        baseurl = "http://127.0.0.1:9/v4/";
+        press(list, WXK_F5);
+        baseurl = good_baseurl;
+        EXPECT_EQ(boxes.shown.size(), boxes_before + 1);
+        EXPECT_EQ(panel.get(), before);
+        expect_on(panel, list, row);
+        EXPECT_EQ((std::vector<Doc>{win->comp, win->standings, win->matches, win->match, win->team}), held);
+
         const int requests = standin->server.requests();
         const int count = panels();
         press(list, WXK_F5);
@@ -351,7 +363,7 @@ TEST_F(Keys, F5OnEveryScreenThatFetchesAndNowhereElse) {
     expect_on(win->cpanel2, win->choices4, home);
     press(win->choices4, WXK_ESCAPE);
     expect_on(win->cpanel, win->choices3, 4);
-    EXPECT_EQ(boxes.shown.size(), 0u);
+    EXPECT_EQ(boxes.shown.size(), 4u);  // one for each failed F5
 }
 
 TEST_F(Keys, CtrlCCopiesTheSelectedRow) {
