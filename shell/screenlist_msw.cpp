@@ -103,7 +103,7 @@ wxSize ScreenList::DoGetBestClientSize() const {
     wxRect row;
     const int row_height = count > 0 && GetItemRect(0, row) ? row.height : GetCharHeight() + 6;
     RECT header{};
-    HWND header_window = ListView_GetHeader(GetHwnd());
+    HWND header_window = ListView_GetHeader(static_cast<HWND>(GetHWND()));
     const int header_height = header_window && ::GetWindowRect(header_window, &header)
                                   ? header.bottom - header.top
                                   : row_height + 4;
