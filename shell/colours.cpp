@@ -23,8 +23,12 @@ double contrast(Rgb one, Rgb other) {
 
 bool is_light(Rgb colour) { return contrast(colour, black) >= contrast(colour, white); }
 
+bool white_screens(Rgb theme_background, bool high_contrast) {
+    return is_light(theme_background) && !high_contrast;
+}
+
 ScreenColours screen_colours(Rgb theme_background, Rgb theme_text, bool high_contrast) {
-    const Rgb background = is_light(theme_background) && !high_contrast ? white : theme_background;
+    const Rgb background = white_screens(theme_background, high_contrast) ? white : theme_background;
     Rgb text = theme_text;
     if (contrast(text, background) < readable_contrast)
         text = contrast(black, background) >= contrast(white, background) ? black : white;

@@ -27,6 +27,10 @@ inline constexpr double readable_contrast = 4.5;
 // A light colour: one that black text stands out on better than white text.
 bool is_light(Rgb colour);
 
+// Whether screens are white: only where the theme's background is light and
+// no high-contrast mode is on.
+bool white_screens(Rgb theme_background, bool high_contrast);
+
 struct ScreenColours {
     Rgb background;
     Rgb text;

@@ -59,6 +59,7 @@ TEST(Colours, WhiteOnlyOnALightThemeWithoutHighContrast) {
         SCOPED_TRACE(t.name);
         const auto look = screen_colours(hex(t.background), hex(t.text), t.high_contrast);
         EXPECT_EQ(look.background == white && t.background != 0xFFFFFF, t.white_panel);
+        EXPECT_EQ(scorvane::white_screens(hex(t.background), t.high_contrast), t.white_panel);
         if (!t.white_panel) {
             EXPECT_EQ(look.background, hex(t.background));
         }
