@@ -38,7 +38,45 @@ gboolean name_box(GSignalInvocationHint*, guint count, const GValue* params, gpo
     return TRUE;  // stay installed
 }
 
+// The toolkit's own way to add a listener for accessibility events. The
+// bridge calls it for each kind of event it passes on, all at once, when it
+// starts to listen.
+guint (*toolkit_add_listener)(GSignalEmissionHook, const gchar*) = nullptr;
+
+// Announces a window as the toolkit does when it is activated: the window,
+// then the focus in its focused control.
+gboolean announce(gpointer window) {
+    if (!gtk_window_has_toplevel_focus(GTK_WINDOW(window))) return G_SOURCE_REMOVE;  // left meanwhile
+    g_signal_emit_by_name(gtk_widget_get_accessible(GTK_WIDGET(window)), "activate");
+    if (GtkWidget* focus = gtk_window_get_focus(GTK_WINDOW(window)))
+        atk_object_notify_state_change(gtk_widget_get_accessible(focus), ATK_STATE_FOCUSED, TRUE);
+    return G_SOURCE_REMOVE;
+}
+
+guint add_listener(GSignalEmissionHook listener, const gchar* event_type) {
+    const guint id = toolkit_add_listener(listener, event_type);
+    const std::string_view type = event_type ? event_type : "";
+    if (id && (type.ends_with("AtkWindow:activate") || type == "window:activate")) {
+        // From now on activations are heard. A window active already was
+        // activated unheard: announce it once the bridge has added the rest
+        // of its listeners and this dispatch is over.
+        GList* windows = gtk_window_list_toplevels();
+        for (GList* w = windows; w; w = w->next)
+            if (gtk_window_has_toplevel_focus(GTK_WINDOW(w->data)))
+                g_idle_add_full(G_PRIORITY_HIGH, announce, g_object_ref(w->data), g_object_unref);
+        g_list_free(windows);
+    }
+    return id;
+}
+
 }  // namespace
+
+void announce_windows_shown_early() {
+    auto* util = ATK_UTIL_CLASS(g_type_class_ref(ATK_TYPE_UTIL));  // kept: the toolkit set it up at start
+    if (!util->add_global_event_listener || util->add_global_event_listener == add_listener) return;
+    toolkit_add_listener = util->add_global_event_listener;
+    util->add_global_event_listener = add_listener;
+}
 
 void mark_in_front(wxWindow* panel, bool in_front) {
     auto* widget = panel ? static_cast<GtkWidget*>(panel->GetHandle()) : nullptr;

@@ -30,6 +30,16 @@ inline void deliver_activation(wxWindow& list, long row, const wxString& text) {
 // caption as its name. Called once, at start.
 void name_boxes_by_caption();
 
+// Windows shown at start are announced to a screen reader that listens. On
+// GTK the accessibility bridge passes on nothing until, once the event loop
+// runs, the registry has answered it; a window activated before that (the
+// first window, or the box of a refused start) would go unannounced, and
+// the user would not hear where they are. From this call on, a window that
+// is active when the bridge starts to listen is announced then, as the
+// toolkit announces one that has just been activated: the window, then its
+// focused control. Called once, at start, before any window is shown.
+void announce_windows_shown_early();
+
 // Tells assistive technology which screen panel is the one in front. On GTK
 // the screen in front is named after the application (a name screen readers
 // take for layout, not speak) and the screens it covers have none: a screen
@@ -41,6 +51,7 @@ void mark_in_front(wxWindow* panel, bool in_front);
 #ifdef __WXMSW__
 
 inline void name_boxes_by_caption() {}
+inline void announce_windows_shown_early() {}
 inline void mark_in_front(wxWindow*, bool) {}
 
 // The native list view. Its rows, selection and focus are the control's own,

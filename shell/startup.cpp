@@ -68,6 +68,7 @@ int main() {
     } cleanup;
     wxTheApp->CallOnInit();
     name_boxes_by_caption();
+    announce_windows_shown_early();
 
     // The settings, checked before anything is sent.
     auto loaded = load_settings(from_environment, settings_file());

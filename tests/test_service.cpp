@@ -1,6 +1,8 @@
 // The service client against real HTTP servers on loopback.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+#include <mutex>
 #include <thread>
 
 #include <arpa/inet.h>
@@ -9,6 +11,7 @@
 #include <unistd.h>
 
 #include "service/paths.hpp"
+#include "service/proxy_rules.hpp"
 #include "service/request.hpp"
 #include "support.hpp"
 
@@ -214,6 +217,81 @@ TEST(Service, RedirectsKeepTheTokenAtHome) {
 TEST(Service, PrintedUrlsNeverCarryCredentials) {
     EXPECT_EQ(printable_url("https://user:secret@api.example.org/v4/x"), "https://api.example.org/v4/x");
     EXPECT_EQ(printable_url("http://127.0.0.1:8080/v4/competitions"), "http://127.0.0.1:8080/v4/competitions");
+}
+
+// The proxy options handed to one reused libcurl handle, one transfer after
+// another: each choice takes effect alone, whatever the one before set, and
+// no_proxy of the environment still passes a proxy of the system.
+TEST(Service, ProxyChoicesOnAReusedHandle) {
+    RawServer service, proxy;
+    service.http.Get(".*", [](const httplib::Request&, httplib::Response& res) {
+        res.set_content(R"({"from":"service"})", "application/json");
+    });
+    std::mutex seen_lock;
+    std::vector<std::string> seen;  // what the proxy was asked for
+    proxy.http.Get(".*", [&](const httplib::Request& req, httplib::Response& res) {
+        std::lock_guard<std::mutex> hold(seen_lock);
+        seen.push_back(req.target);
+        res.set_content(R"({"from":"proxy"})", "application/json");
+    });
+    service.start();
+    proxy.start();
+    const std::string url = service.root() + "competitions";
+    const std::string proxy_url = "http://127.0.0.1:" + std::to_string(proxy.port);
+
+    struct Variable {
+        const char* name;
+        std::optional<std::string> saved;
+        explicit Variable(const char* n) : name(n) {
+            if (const char* value = std::getenv(n)) saved = value;
+        }
+        void set(const std::string& value) const { setenv(name, value.c_str(), 1); }
+        ~Variable() {
+            if (saved)
+                setenv(name, saved->c_str(), 1);
+            else
+                unsetenv(name);
+        }
+    };
+    // The machine's own proxy variables are put aside for the test.
+    Variable http_proxy("http_proxy"), no_proxy("no_proxy"), upper_no_proxy("NO_PROXY"), all_proxy("all_proxy"),
+        upper_all_proxy("ALL_PROXY");
+    for (const char* name : {"no_proxy", "NO_PROXY", "all_proxy", "ALL_PROXY"}) unsetenv(name);
+
+    std::unique_ptr<CURL, void (*)(CURL*)> handle(curl_easy_init(), curl_easy_cleanup);
+    ASSERT_TRUE(handle);
+    auto fetch = [&](const ProxyChoice& choice) {
+        std::string body;
+        curl_easy_setopt(handle.get(), CURLOPT_URL, url.c_str());
+        curl_easy_setopt(handle.get(), CURLOPT_WRITEFUNCTION,
+                         +[](char* data, size_t size, size_t count, void* out) {
+                             static_cast<std::string*>(out)->append(data, size * count);
+                             return size * count;
+                         });
+        curl_easy_setopt(handle.get(), CURLOPT_WRITEDATA, &body);
+        apply_proxy(handle.get(), choice, false);
+        CURLcode rc = curl_easy_perform(handle.get());
+        return rc == CURLE_OK ? body : std::string("failed: ") + curl_easy_strerror(rc);
+    };
+    const ProxyChoice system_proxy{ProxyChoice::From::system, proxy_url};
+    const ProxyChoice system_direct{ProxyChoice::From::system, ""};
+    const ProxyChoice environment{ProxyChoice::From::environment, ""};
+
+    unsetenv("http_proxy");
+    EXPECT_EQ(fetch(system_proxy), R"({"from":"proxy"})");
+    ASSERT_EQ(seen.size(), 1u);
+    EXPECT_EQ(seen[0], url);  // the whole URL, as a proxy is asked
+    http_proxy.set(proxy_url);
+    EXPECT_EQ(fetch(system_direct), R"({"from":"service"})") << "direct means direct, whatever the environment says";
+    EXPECT_EQ(fetch(environment), R"({"from":"proxy"})") << "libcurl reads the environment";
+    unsetenv("http_proxy");
+    EXPECT_EQ(fetch(environment), R"({"from":"service"})");
+    no_proxy.set("127.0.0.1");
+    EXPECT_EQ(fetch(system_proxy), R"({"from":"service"})") << "no_proxy passes the system's proxy";
+    unsetenv("no_proxy");
+    EXPECT_EQ(fetch(system_proxy), R"({"from":"proxy"})");
+    std::lock_guard<std::mutex> hold(seen_lock);
+    EXPECT_EQ(seen.size(), 3u);
 }
 
 TEST(Paths, PiecesFromDataCannotChangeTheResource) {

@@ -45,6 +45,9 @@ parser = argparse.ArgumentParser()
 parser.add_argument("--bin", required=True, help="the folder with Scorvane and scorvane-standin")
 parser.add_argument("--data", required=True, help="the stand-in's data folder")
 parser.add_argument("--keep", help="keep the logs (speech, Orca's debug log) in this folder")
+parser.add_argument("--rounds", type=int, default=0,
+                    help="instead of the road: this many rounds of a refused start, a start, a first request "
+                         "refused and the window closed (repeat.sh)")
 opts = parser.parse_args()
 
 check = Checks(False)
@@ -159,15 +162,14 @@ class Orca:
 class Heard:
     """What one key press should make Orca say, and what it did say."""
 
-    def __init__(self, title, required, allowed=(), rows=None, opened_by=None):
+    def __init__(self, title, required, allowed=(), rows=None):
         self.title = title
         self.required = list(required)   # in this order, each exactly once
         self.allowed = set(allowed)      # may be said too
         self.rows = rows                 # the list's row count, when a table's size may be said
-        # When given, the required words are due only once this was said:
-        # Orca announces a new window (its title) when it hears it open.
-        self.opened_by = opened_by
         self.first = 0                   # the first utterance heard in this step
+        self.kind = None                 # what the step is, for the tallies of repeated rounds
+        self.passed = False
         self.began = None                # when its key was pressed (datetime)
 
     def problems(self, said):
@@ -176,13 +178,6 @@ class Heard:
         allowed = {plain(t) for t in self.allowed}
         out = []
         at = 0
-        if self.opened_by is not None:
-            opened = plain(self.opened_by)
-            allowed.add(opened)
-            if opened not in texts:
-                wanted = [w for w in wanted if w in texts]
-            else:
-                at = texts.index(opened)
         for want in wanted:
             try:
                 at = texts.index(want, at) + 1
@@ -213,13 +208,15 @@ def arrival(title, screen, row, key=None):
 
 
 def starting(title, screen):
-    """The program's first screen. Orca speaks of a new program only once the
-    program's accessibility bridge has learnt from the registry that a screen
-    reader listens, and that answer comes a moment after the program started:
-    a window that opens before it, and the focus then given, go unannounced.
-    So the list's name and row are due after the window's title, when that
-    was said; whatever is said must belong to this screen in any case."""
-    return Heard(title, [screen.name, screen.rows[0]], rows=len(screen.rows), opened_by=expect.TITLE + " frame")
+    """The program's first screen: the window's title as it opens, then the
+    list's name and its first row, on every start."""
+    return Heard(title, [expect.TITLE + " frame", screen.name, screen.rows[0]], rows=len(screen.rows))
+
+
+def box(title, key=None):
+    """The error box as it opens. Orca reads an alert as its role, then its
+    name (the box's caption), then its text."""
+    return Heard(title, ["alert Oh, no!", SERVICE_ERROR], echo(key) + ["OK push button"])
 
 
 class Key:
@@ -239,9 +236,7 @@ def plan(steps, docs, failing, path):
         if i == failing:
             below = steps[i - 1]
             good = docs.get(path)
-            # Orca reads an alert as its role, then its name: the box's caption.
-            keys.append(Key("Return", Heard(f"{step.label}: the request fails", ["alert Oh, no!", SERVICE_ERROR],
-                                            echo("Return") + ["OK push button"]), BOX,
+            keys.append(Key("Return", box(f"{step.label}: the request fails", "Return"), BOX,
                             before=lambda: docs.put(path, {"errorCode": 500, "message": "refused by the test"})))
             again = arrival(f"{below.label}, again after OK", below.screen, below.row, "Return")
             again.allowed.add(expect.TITLE + " frame")   # the window, active again
@@ -325,6 +320,59 @@ def walk(speech, orca, app, keys):
     check("the road ends with Exit.", False)
 
 
+ROUND_KINDS = ("the box of a refused start", "the start announced", "the box of the first request refused")
+
+
+def refused_start(speech, standin, docs, label):
+    """A start whose competition list is refused: the box's caption and text
+    are spoken, and OK ends the program with status 0. The steps heard."""
+    good = docs.get("competitions")
+    docs.put("competitions", {"errorCode": 500, "message": "refused by the test"})
+    refused = box(f"{label}a refused start")
+    refused.kind = ROUND_KINDS[0]
+    steps = [refused]
+    begin(speech, refused)
+    app = start_program(opts.bin, standin, ZONE)
+    if check(f"{label}the box of a refused start appears", find_window("Oh, no!") is not None):
+        listen(speech, None, refused)
+        steps.append(Heard(f"{label}OK ends the refused start", [], echo("Return") + ["OK push button"]))
+        listen(speech, "Return", steps[-1])
+    status, _, err = finish(app, LIMIT)
+    check(f"{label}a refused start ends with status 0", status == 0, f"status {status}; {err[-400:]}")
+    docs.put("competitions", good)
+    return steps
+
+
+def rounds(speech, standin, docs, screen, apps):
+    """Starts the program again and again, for the races of its first moments
+    (repeat.sh). Each round: a start whose competition list is refused (its
+    box, then OK ends the program); a good start; its first request refused
+    (the competition in row 0 has no document: its box, then OK); and the
+    window closed. The steps heard, in order."""
+    heard = []
+
+    def step(h, kind=None):
+        h.kind = kind
+        heard.append(h)
+        return h
+
+    for r in range(1, opts.rounds + 1):
+        heard += refused_start(speech, standin, docs, f"round {r}: ")
+        app, window = open_program(speech, standin, step(starting(f"round {r}: start", screen), ROUND_KINDS[1]),
+                                   apps)
+        if not check(f"round {r}: the window appears", window is not None):
+            continue
+        listen(speech, "Return", step(box(f"round {r}: the first request refused", "Return"), ROUND_KINDS[2]))
+        again = step(arrival(f"round {r}: the competition list again after OK", screen, 0, "Return"))
+        again.allowed.add(expect.TITLE + " frame")
+        listen(speech, "Return", again)
+        close_window(window)
+        status, _, err = finish(app, LIMIT)
+        check(f"round {r}: closing the window ends the program with status 0", status == 0,
+              f"status {status}; {err[-400:]}")
+    return heard
+
+
 def main():
     started = time.time()
     work = opts.keep or tempfile.mkdtemp(prefix="scorvane-orca-")
@@ -341,6 +389,7 @@ def main():
     keys = plan(steps, docs, groups, f"competitions/{comp['id']}/standings/?season={year}")
     # Closing the window, in a second run: the first screen, then the close.
     closing = [starting("competition list at start, second run", steps[0].screen)]
+    steps_heard = [k.heard for k in keys] + closing
 
     subprocess.Popen(["matchbox-window-manager", "-use_titlebar", "no"], stdout=subprocess.DEVNULL,
                      stderr=subprocess.DEVNULL)
@@ -352,7 +401,10 @@ def main():
         greeting = wait(lambda: speech.said(), 60)
         check("Orca starts and speaks", greeting, f"see {work}/orca.err")
         walk_time = time.time()
-        if greeting:
+        if greeting and opts.rounds:
+            steps_heard = rounds(speech, standin, docs, steps[0].screen, apps)
+        elif greeting:
+            steps_heard = refused_start(speech, standin, docs, "") + steps_heard
             app, window = open_program(speech, standin, keys[0].heard, apps)
             if check("the window appears", window is not None):
                 walk(speech, orca, app, keys[1:])
@@ -382,7 +434,6 @@ def main():
     missing = [t for t in heard if plain(t) not in {plain(x) for x in texts}]
     check("everything heard is Orca's own text, unchanged", not missing, repr(missing[:5]))
     print(f"Orca: {texts[0] if texts else '(nothing)'}")
-    steps_heard = [k.heard for k in keys] + closing
     for n, h in enumerate(steps_heard):
         if h.began is None:
             continue
@@ -394,9 +445,13 @@ def main():
         for t in spoken:
             print(f"   {t}")
         problems = h.problems(spoken)
-        check(h.title, not problems, "\n    ".join(problems))
-    print(f"{check.passed} passed, {check.failed} failed; the road of {len(keys)} keys took {walk_time:.1f} s, "
-          f"everything {time.time() - started:.1f} s")
+        h.passed = check(h.title, not problems, "\n    ".join(problems))
+    if opts.rounds:
+        for kind in ROUND_KINDS:
+            done = [h for h in steps_heard if h.kind == kind]
+            print(f"{kind}: {sum(h.passed for h in done)} of {len(done)}")
+    what = f"{opts.rounds} rounds" if opts.rounds else f"the road of {len(keys)} keys took {walk_time:.1f} s"
+    print(f"{check.passed} passed, {check.failed} failed; {what}, everything {time.time() - started:.1f} s")
     if not opts.keep:
         shutil.rmtree(work, ignore_errors=True)
     return 1 if check.failed else 0

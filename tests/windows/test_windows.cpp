@@ -1,6 +1,7 @@
 // What only Windows has: the zone found from Windows' own zone through the
 // CLDR table, the zone data beside the program, the settings file in
-// %APPDATA%, and the service client on Windows' sockets and TLS.
+// %APPDATA%, the service client on Windows' sockets and TLS, and the way
+// the user's proxy settings give it.
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -170,6 +171,40 @@ TEST_F(WindowsService, NoServiceGivesTheNotSentText) {
     ASSERT_TRUE(doc->is_string());
     EXPECT_EQ(doc->get<std::string>(), not_sent_text);
     EXPECT_EQ(out, "");
+}
+
+// A request through the network as the user's settings shape it. The runner
+// sets the proxy settings of Windows and the environment, names a service
+// that only its proxy can reach (SCORVANE_TEST_PROXIED_SERVICE, with
+// SCORVANE_TEST_TOKEN) and what must come back: "document" when the request
+// goes through that proxy, "not sent" when it goes direct to a name that no
+// resolver knows (SCORVANE_TEST_PROXIED_EXPECT). The proxy itself counts
+// what it was asked for.
+TEST(WindowsNetwork, TheUsersProxySettingsDecideTheWay) {
+    auto url = env("SCORVANE_TEST_PROXIED_SERVICE");
+    auto token = env("SCORVANE_TEST_TOKEN");
+    auto expect = env("SCORVANE_TEST_PROXIED_EXPECT");
+    if (!url || !token || !expect) GTEST_SKIP() << "the runner names a service behind a proxy";
+    auto saved_base = baseurl;
+    auto saved_headers = headers;
+    baseurl = *url;
+    headers = {{"X-Auth-Token", *token}};
+    testing::internal::CaptureStdout();
+    Doc first = request("competitions");
+    Doc second = request("competitions");  // the choice kept for the origin serves the second
+    std::string out = testing::internal::GetCapturedStdout();
+    baseurl = saved_base;
+    headers = saved_headers;
+    EXPECT_EQ(out, "");
+    for (const Doc& doc : {first, second}) {
+        if (*expect == "document") {
+            ASSERT_TRUE(doc->is_object()) << doc->dump();
+            EXPECT_GT((*doc)["competitions"].size(), 0u);
+        } else {
+            ASSERT_TRUE(doc->is_string()) << doc->dump().substr(0, 200);
+            EXPECT_EQ(doc->get<std::string>(), not_sent_text);
+        }
+    }
 }
 
 // The list's name as a screen reader asks for it through MSAA: the window

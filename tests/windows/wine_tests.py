@@ -1,20 +1,25 @@
 #!/usr/bin/env python3
 """The Windows build under wine: the unit tests, the real Scorvane.exe driven
 by key presses and read back through MSAA as a Windows screen reader reads
-it, settings and exit statuses, the portable zip and the installer.
+it, settings and exit statuses, the user's proxy settings, the portable zip
+and the installer.
 
 Run by scripts/test-windows.sh, which gives it a fresh wine prefix (WINEPREFIX)
 and an X display (Xvfb). The stand-in service is the Linux program of the
 native build, reached on 127.0.0.1. Exit status 0 when every check passed."""
 import argparse
 import copy
+import http.server
 import json
 import os
 import secrets
 import shutil
+import socket
+import socketserver
 import subprocess
 import sys
 import tempfile
+import threading
 import time
 
 HERE = os.path.dirname(os.path.abspath(__file__))
@@ -33,7 +38,8 @@ parser.add_argument("--build", required=True, help="build-windows/: Scorvane.exe
 parser.add_argument("--standin", required=True, help="the Linux stand-in service program")
 parser.add_argument("--data", required=True, help="the data of the key-press walk (tests/atspi/data)")
 parser.add_argument("--demo-data", required=True, help="the stand-in's demo data")
-parser.add_argument("--only", default="", help="comma-separated parts to run (unit,walk,program,zip,installer)")
+parser.add_argument("--only", default="",
+                    help="comma-separated parts to run (unit,walk,program,network,zip,installer)")
 opts = parser.parse_args()
 ONLY = set(filter(None, opts.only.split(",")))
 
@@ -203,7 +209,7 @@ def lines(text):
 def unit_tests(standin):
     exe = os.path.join(opts.build, "tests", "unit_tests.exe")
     started = time.time()
-    status, out, _ = wine_run([exe, "--gtest_filter=-WindowsLocalZone.WithoutTZ*"], {
+    status, out, _ = wine_run([exe, "--gtest_filter=-WindowsLocalZone.WithoutTZ*:WindowsNetwork.*"], {
         "SCORVANE_TEST_SERVICE": standin.url, "SCORVANE_TEST_TOKEN": standin.token})
     timings["unit tests"] = time.time() - started
     out = lines(out)
@@ -407,6 +413,222 @@ def program_runs(standin, reader, exe):
     shutil.rmtree(lonely, ignore_errors=True)
 
 
+# ---------------------------------------------------------------- the network of the system
+
+SERVICE_NAME = "scorvane-service.test"   # known to no resolver: only the test's proxies reach it
+INTERNET_SETTINGS = r"HKCU\Software\Microsoft\Windows\CurrentVersion\Internet Settings"
+
+
+class CountingProxy:
+    """A small HTTP proxy on 127.0.0.1 that counts the CONNECTs it is asked
+    for and tunnels each to one port on this computer, whatever name was
+    asked: the service's name resolves nowhere, so a request that reaches the
+    service came through here."""
+
+    def __init__(self, target_port):
+        proxy = self
+        self.connects = []
+        self.others = []
+        self.lock = threading.Lock()
+
+        class Handler(socketserver.BaseRequestHandler):
+            def handle(self):
+                head = b""
+                while b"\r\n\r\n" not in head and len(head) < 65536:
+                    chunk = self.request.recv(4096)
+                    if not chunk:
+                        return
+                    head += chunk
+                line = head.split(b"\r\n", 1)[0].decode("latin-1")
+                parts = line.split()
+                if len(parts) < 2 or parts[0] != "CONNECT":
+                    with proxy.lock:
+                        proxy.others.append(line)
+                    self.request.sendall(b"HTTP/1.1 405 Method Not Allowed\r\nContent-Length: 0\r\n\r\n")
+                    return
+                with proxy.lock:
+                    proxy.connects.append(parts[1])
+                upstream = socket.create_connection(("127.0.0.1", target_port))
+                self.request.sendall(b"HTTP/1.1 200 Connection established\r\n\r\n")
+                pump(self.request, upstream)
+
+        socketserver.ThreadingTCPServer.allow_reuse_address = True
+        self.server = socketserver.ThreadingTCPServer(("127.0.0.1", 0), Handler)
+        self.server.daemon_threads = True
+        self.port = self.server.server_address[1]
+        self.address = f"127.0.0.1:{self.port}"
+        threading.Thread(target=self.server.serve_forever, daemon=True).start()
+
+    def take(self):
+        """What was asked since the last call: (CONNECT targets, other request lines)."""
+        with self.lock:
+            seen = (self.connects, self.others)
+            self.connects, self.others = [], []
+        return seen
+
+    def stop(self):
+        self.server.shutdown()
+        self.server.server_close()
+
+
+def pump(a, b):
+    """Copies bytes both ways until either side closes."""
+    def one_way(src, dst):
+        try:
+            while True:
+                data = src.recv(65536)
+                if not data:
+                    break
+                dst.sendall(data)
+        except OSError:
+            pass
+        for s in (src, dst):
+            try:
+                s.shutdown(socket.SHUT_RDWR)
+            except OSError:
+                pass
+    t = threading.Thread(target=one_way, args=(b, a), daemon=True)
+    t.start()
+    one_way(a, b)
+    t.join(timeout=60)
+    a.close()
+    b.close()
+
+
+def make_service_certificate(folder):
+    """A self-signed certificate for the service's name whose revocation list
+    lies on a server that cannot be reached (nothing listens on port 9)."""
+    key, cert = os.path.join(folder, "key.pem"), os.path.join(folder, "cert.pem")
+    subprocess.run(["openssl", "req", "-x509", "-newkey", "ec", "-pkeyopt", "ec_paramgen_curve:prime256v1",
+                    "-nodes", "-days", "2", "-subj", f"/CN={SERVICE_NAME}",
+                    "-addext", f"subjectAltName=DNS:{SERVICE_NAME}",
+                    "-addext", "crlDistributionPoints=URI:http://127.0.0.1:9/scorvane.crl",
+                    "-keyout", key, "-out", cert], check=True, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+    return cert, key
+
+
+def set_internet_settings(values):
+    """The user's proxy settings as the settings pages and group policies
+    write them; a value of None is removed."""
+    for name, value in values.items():
+        if value is None:
+            wine_run(["reg", "delete", INTERNET_SETTINGS, "/v", name, "/f"], timeout=60)
+        elif isinstance(value, int):
+            wine_run(["reg", "add", INTERNET_SETTINGS, "/v", name, "/t", "REG_DWORD", "/d", str(value), "/f"],
+                     timeout=60)
+        else:
+            wine_run(["reg", "add", INTERNET_SETTINGS, "/v", name, "/t", "REG_SZ", "/d", value, "/f"], timeout=60)
+
+
+def network(standin):
+    folder = tempfile.mkdtemp(prefix="scorvane-tls-")
+    cert, key = make_service_certificate(folder)
+    token = secrets.token_hex(16)
+    secure = subprocess.Popen([opts.standin, "--port", "0", "--data", opts.demo_data, "--tls-cert", cert,
+                               "--tls-key", key], env=dict(os.environ, SCORVANE_STANDIN_TOKEN=token),
+                              stdout=subprocess.PIPE, text=True)
+    port = int(secure.stdout.readline().rsplit(":", 1)[1])
+    service = f"https://{SERVICE_NAME}:{port}/v4/"
+    settings_proxy, env_proxy, script_proxy = CountingProxy(port), CountingProxy(port), CountingProxy(port)
+    proxies = {settings_proxy: "the settings' proxy", env_proxy: "the environment's proxy",
+               script_proxy: "the script's proxy"}
+    # The automatic configuration script, served on this computer: the script's proxy for the service.
+    script = ("function FindProxyForURL(url, host) {\n"
+              f"  if (host == \"{SERVICE_NAME}\") return \"PROXY {script_proxy.address}\";\n"
+              "  return \"DIRECT\";\n}\n").encode()
+    script_fetches = []
+
+    class ScriptHandler(http.server.BaseHTTPRequestHandler):
+        def do_GET(self):
+            script_fetches.append(self.path)
+            self.send_response(200)
+            self.send_header("Content-Type", "application/x-ns-proxy-autoconfig")
+            self.send_header("Content-Length", str(len(script)))
+            self.end_headers()
+            self.wfile.write(script)
+
+        def log_message(self, *args):
+            pass
+
+    script_server = http.server.ThreadingHTTPServer(("127.0.0.1", 0), ScriptHandler)
+    threading.Thread(target=script_server.serve_forever, daemon=True).start()
+    script_url = f"http://127.0.0.1:{script_server.server_address[1]}/proxy.pac"
+    exe = os.path.join(opts.build, "tests", "unit_tests.exe")
+    started = time.time()
+    try:
+        # (what, the user's settings, the environment, what comes back, the proxy that carries it)
+        cases = [
+            ("the proxy of the user's settings", {"ProxyEnable": 1, "ProxyServer": settings_proxy.address,
+                                                  "ProxyOverride": "<local>"}, {}, "document", settings_proxy),
+            ("a proxy by scheme", {"ProxyServer": f"http=127.0.0.1:9;https={settings_proxy.address}"}, {},
+             "document", settings_proxy),
+            ("https_proxy of the environment wins", {}, {"https_proxy": f"http://{env_proxy.address}"},
+             "document", env_proxy),
+            ("no_proxy of the environment wins", {}, {"no_proxy": SERVICE_NAME}, "not sent", None),
+            ("the bypass list of the settings", {"ProxyOverride": "<local>;*.test"}, {}, "not sent", None),
+            ("the proxy turned off", {"ProxyEnable": 0, "ProxyOverride": "<local>"}, {}, "not sent", None),
+            ("the configuration script", {"AutoConfigURL": script_url}, {}, "document", script_proxy),
+            ("the configuration script before the fixed proxy", {"ProxyEnable": 1}, {}, "document", script_proxy),
+            ("no script to be had: the fixed proxy", {"AutoConfigURL": "http://127.0.0.1:9/proxy.pac"}, {},
+             "document", settings_proxy),
+        ]
+        for what, values, environment, expected, carrier in cases:
+            set_internet_settings(values)
+            script_fetches.clear()
+            run_started = time.time()
+            status, out, _ = wine_run([exe, "--gtest_filter=WindowsNetwork.*"], {
+                "SCORVANE_TEST_PROXIED_SERVICE": service, "SCORVANE_TEST_TOKEN": token,
+                "SCORVANE_TEST_PROXIED_EXPECT": expected, **environment})
+            took = time.time() - run_started
+            out = lines(out)
+            seen = {proxy: proxy.take() for proxy in proxies}
+            check(f"{what}: {expected} ({took:.1f} s)", status == 0 and "[  PASSED  ] 1 test" in out, out[-1500:])
+            for proxy, name in proxies.items():
+                connects, others = seen[proxy]
+                if proxy is carrier:
+                    check(f"{what}: {name} carried the requests as CONNECTs to the service",
+                          connects and all(c == f"{SERVICE_NAME}:{port}" for c in connects) and not others,
+                          f"{connects} {others}")
+                else:
+                    check(f"{what}: {name} was not asked", not connects and not others, f"{connects} {others}")
+            if carrier is script_proxy:
+                check(f"{what}: the script was fetched", len(script_fetches) >= 1, str(script_fetches))
+        set_internet_settings({"AutoConfigURL": None})
+
+        # With the proxy of the settings on, the stand-in on this computer is reached direct.
+        set_internet_settings({"ProxyEnable": 1, "ProxyServer": settings_proxy.address, "ProxyOverride": None})
+        status, out, _ = wine_run([exe, "--gtest_filter=WindowsService.*"], {
+            "SCORVANE_TEST_SERVICE": standin.url, "SCORVANE_TEST_TOKEN": standin.token})
+        connects, others = settings_proxy.take()
+        check("this computer is reached direct past the proxy of the settings",
+              status == 0 and "[  PASSED  ]" in out and not connects and not others,
+              f"{connects} {others} {lines(out)[-800:]}")
+
+        # The program itself, through the proxy of the settings, to the competition list and Exit.
+        proc = wine([os.path.join(opts.build, "Scorvane.exe")], {"SCORVANE_BASE_URL": service, "SCORVANE_TOKEN": token})
+        window = find_window(TITLE, timeout=90)
+        if check("Scorvane.exe reaches the service through the proxy of the user's settings", window is not None):
+            time.sleep(3)
+            keys(window, "End", "Return")
+        status, out, err = proc.finish(WAIT)
+        connects, others = settings_proxy.take()
+        check("Scorvane.exe through the proxy: Exit. gives status 0", status == 0, f"status {status}")
+        check("Scorvane.exe's requests went to the service as CONNECTs through the proxy",
+              connects and all(c == f"{SERVICE_NAME}:{port}" for c in connects) and not others, f"{connects} {others}")
+        check("the token is never printed", token not in out + err)
+    finally:
+        set_internet_settings({"ProxyEnable": None, "ProxyServer": None, "ProxyOverride": None,
+                               "AutoConfigURL": None})
+        for proxy in proxies:
+            proxy.stop()
+        script_server.shutdown()
+        script_server.server_close()
+        secure.terminate()
+        secure.wait(timeout=10)
+        shutil.rmtree(folder, ignore_errors=True)
+    timings["network"] = time.time() - started
+
+
 # ---------------------------------------------------------------- the packages
 
 def reaches_competition_list(reader, exe, standin, what):
@@ -507,6 +729,8 @@ def main():
             walk(walk_standin, reader, exe)
         if wanted("program"):
             program_runs(demo_standin, reader, exe)
+        if wanted("network"):
+            network(demo_standin)
         if wanted("zip"):
             portable_zip(demo_standin, reader, version)
         if wanted("installer"):
