@@ -3,6 +3,7 @@
 #
 # The layout, below the installation prefix (/usr in the package):
 #   bin/Scorvane, bin/scorvane              the launcher, and its lower-case name
+#   bin/scorvane-settings                   the settings dialog on its own
 #   bin/scorvane-standin                    the local stand-in service
 #   lib/<triplet>/scorvane/libprogram.so    the application library, private
 #   share/scorvane/data/                    the stand-in's invented data set
@@ -70,9 +71,10 @@ add_custom_target(scorvane_data ALL DEPENDS ${made_files})
 file(MAKE_DIRECTORY ${data_out}/links)
 file(CREATE_LINK Scorvane ${data_out}/links/scorvane SYMBOLIC)
 file(CREATE_LINK scorvane.1.gz ${data_out}/links/Scorvane.1.gz SYMBOLIC)
+file(CREATE_LINK scorvane.1.gz ${data_out}/links/scorvane-settings.1.gz SYMBOLIC)
 
 # --- What goes where ----------------------------------------------------------
-install(TARGETS Scorvane scorvane-standin RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
+install(TARGETS Scorvane scorvane-settings scorvane-standin RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
 install(TARGETS program LIBRARY DESTINATION ${SCORVANE_LIBRARY_DIR})
 install(FILES ${data_out}/links/scorvane DESTINATION ${CMAKE_INSTALL_BINDIR})
 install(DIRECTORY ${CMAKE_SOURCE_DIR}/demo/data/ DESTINATION ${SCORVANE_DATA_DIR})
@@ -86,6 +88,7 @@ install(FILES ${icon_svg} DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor/sca
 install(DIRECTORY ${data_out}/icons/ DESTINATION ${CMAKE_INSTALL_DATADIR}/icons)
 
 install(FILES ${data_out}/scorvane.1.gz ${data_out}/scorvane-standin.1.gz ${data_out}/links/Scorvane.1.gz
+              ${data_out}/links/scorvane-settings.1.gz
         DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
 install(FILES ${CMAKE_SOURCE_DIR}/data/copyright ${data_out}/changelog.gz DESTINATION ${SCORVANE_DOC_DIR})
 
@@ -99,8 +102,9 @@ set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_DEBIAN_PACKAGE_MAINTAINER "Scorvane developers <developers@scorvane.org>")
 set(CPACK_DEBIAN_PACKAGE_SECTION utils)
 set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
-# The libraries come from what the binaries link; the time-zone database and
-# the certificate authorities are read as files, so they are named here.
+# The libraries come from what the binaries link (libsecret-1-0 among them,
+# for the keyring); the time-zone database and the certificate authorities
+# are read as files, so they are named here.
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 set(CPACK_DEBIAN_PACKAGE_DEPENDS "tzdata, ca-certificates")
 set(CPACK_DEBIAN_PACKAGE_CONTROL_STRICT_PERMISSION ON)

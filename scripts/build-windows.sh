@@ -33,7 +33,7 @@ name="Scorvane-$version-windows-x64"
 stage="$out/package/Scorvane"
 rm -rf "$out/package"
 cmake --install "$out" --prefix "$stage" >/dev/null
-x86_64-w64-mingw32-strip "$stage/Scorvane.exe" "$stage/program.dll"
+x86_64-w64-mingw32-strip "$stage/Scorvane.exe" "$stage/ScorvaneSettings.exe" "$stage/program.dll"
 
 rm -f "$out/$name.zip"
 (cd "$out/package" && zip -qr -X "$out/$name.zip" Scorvane)
@@ -64,4 +64,4 @@ makensis -V2 -INPUTCHARSET UTF8 \
   "$root/windows/installer.nsi"
 
 echo "build-windows: done in $((SECONDS - started)) s"
-ls -l "$out/Scorvane.exe" "$out/program.dll" "$out/$name.zip" "$out/$name-setup.exe"
+ls -l "$out/Scorvane.exe" "$out/ScorvaneSettings.exe" "$out/program.dll" "$out/$name.zip" "$out/$name-setup.exe"

@@ -28,6 +28,11 @@ packages+=(
 packages+=(
   librsvg2-bin dpkg-dev file lintian desktop-file-utils appstream man-db
 )
+# The token in the desktop's keyring (the Secret Service, through libsecret),
+# and for its tests a keyring daemon of their own and secret-tool to look in it.
+packages+=(
+  libsecret-1-dev gnome-keyring libsecret-tools
+)
 
 missing=()
 for p in "${packages[@]}"; do

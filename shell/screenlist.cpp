@@ -85,6 +85,22 @@ void mark_in_front(wxWindow* panel, bool in_front) {
     atk_object_set_name(gtk_widget_get_accessible(widget), name ? name : "");
 }
 
+void label_field(wxWindow& label, wxWindow& field, const wxString& description) {
+    auto* label_widget = static_cast<GtkWidget*>(label.GetHandle());
+    auto* field_widget = static_cast<GtkWidget*>(field.GetHandle());
+    if (!GTK_IS_LABEL(label_widget) || !field_widget) return;
+    // The mnemonic widget gives the labelled-by and label-for relations too.
+    gtk_label_set_mnemonic_widget(GTK_LABEL(label_widget), field_widget);
+    AtkObject* field_object = gtk_widget_get_accessible(field_widget);
+    atk_object_set_name(field_object, gtk_label_get_text(GTK_LABEL(label_widget)));
+    if (!description.empty()) atk_object_set_description(field_object, description.utf8_str());
+}
+
+void mark_as_dialog(wxWindow& window) {
+    if (auto* widget = static_cast<GtkWidget*>(window.GetHandle()))
+        atk_object_set_role(gtk_widget_get_accessible(widget), ATK_ROLE_DIALOG);
+}
+
 void name_boxes_by_caption() {
     static const bool installed = [] {
         g_type_class_unref(g_type_class_ref(GTK_TYPE_WIDGET));  // its signals exist

@@ -48,11 +48,25 @@ void announce_windows_shown_early();
 // title again. Nothing to do on Windows.
 void mark_in_front(wxWindow* panel, bool in_front);
 
+// Makes `label` the label of the entry field `field` for assistive
+// technology: the field's name is the label's text (without its mnemonic
+// marker), and the mnemonic moves the focus to the field. On Windows the
+// label must be created right before the field, so that it comes first in tab
+// order, where Windows looks for the mnemonic's target. A `description`, when
+// given, is read after the name and role.
+void label_field(wxWindow& label, wxWindow& field, const wxString& description = wxString());
+
+// Tells assistive technology that a top-level window is a dialog, which a
+// screen reader announces as such, reading its sentences. GTK otherwise
+// reports a toolkit dialog as a frame; Windows knows a dialog by itself.
+void mark_as_dialog(wxWindow& window);
+
 #ifdef __WXMSW__
 
 inline void name_boxes_by_caption() {}
 inline void announce_windows_shown_early() {}
 inline void mark_in_front(wxWindow*, bool) {}
+inline void mark_as_dialog(wxWindow&) {}
 
 // The native list view. Its rows, selection and focus are the control's own,
 // and a screen reader reads them from it; only the list's name needs help

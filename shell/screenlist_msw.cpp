@@ -9,6 +9,7 @@
 #include <commctrl.h>
 
 #include <wx/access.h>
+#include <wx/control.h>
 #include <wx/display.h>
 #include <wx/settings.h>
 
@@ -34,11 +35,39 @@ public:
         return wxACC_OK;
     }
 };
+
+// An entry field's name: its label's text. Windows' own object of an edit
+// control takes the name from the static text before it as well; this says it
+// outright, also where that object is missing, and leaves the rest (role,
+// value, the protected state of a masked field) to it.
+class FieldName : public wxAccessible {
+public:
+    FieldName(wxWindow* field, const wxString& name, const wxString& description)
+        : wxAccessible(field), name_(name), description_(description) {}
+    wxAccStatus GetName(int child, wxString* name) override {
+        if (child != wxACC_SELF) return wxACC_NOT_IMPLEMENTED;
+        *name = name_;
+        return wxACC_OK;
+    }
+    wxAccStatus GetDescription(int child, wxString* description) override {
+        if (child != wxACC_SELF || description_.empty()) return wxACC_NOT_IMPLEMENTED;
+        *description = description_;
+        return wxACC_OK;
+    }
+
+private:
+    wxString name_, description_;
+};
 #else
 #error "The Windows build needs wxWidgets with accessibility (wxUSE_ACCESSIBILITY)."
 #endif
 
 }  // namespace
+
+void label_field(wxWindow& label, wxWindow& field, const wxString& description) {
+    // Owned by the field.
+    field.SetAccessible(new FieldName(&field, wxControl::RemoveMnemonics(label.GetLabel()), description));
+}
 
 ScreenList::ScreenList(wxWindow* parent, wxWindowID id, long style, const wxString& name)
     : wxListView(parent, id, wxDefaultPosition, wxDefaultSize, style, wxDefaultValidator, name) {

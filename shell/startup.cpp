@@ -12,11 +12,13 @@
 #include <wx/stdpaths.h>
 
 #include "format/dates.hpp"
+#include "service/keyring.hpp"
 #include "service/request.hpp"
 #include "service/settings.hpp"
 #include "service/paths.hpp"
 #include "shell/mywin.hpp"
 #include "shell/program_icon.hpp"
+#include "shell/settings_dialog.hpp"
 
 namespace scorvane {
 
@@ -37,11 +39,6 @@ public:
         return true;
     }
 };
-
-std::optional<std::string> from_environment(const std::string& name) {
-    if (const char* value = std::getenv(name.c_str())) return std::string(value);
-    return std::nullopt;
-}
 
 }  // namespace
 
@@ -70,22 +67,56 @@ int main() {
     name_boxes_by_caption();
     announce_windows_shown_early();
 
-    // The settings, checked before anything is sent.
-    auto loaded = load_settings(from_environment, settings_file());
-    if (!loaded.settings) {
-        wxMessageBox(wxString::FromUTF8(loaded.problem), "Scorvane settings", wxOK | wxICON_ERROR);
-        return 2;
-    }
-    headers = {{"X-Auth-Token", loaded.settings->token}};
-    baseurl = loaded.settings->base_url;
+    // The settings, checked before anything is sent; what is missing, and a
+    // token the service refuses, is asked for in the settings dialog.
+    StartSettings asked(settings_file(), &system_credential_store());
+    auto settings = asked.initial();
+    if (!settings) return 2;
+    auto use = [](const Settings& s) {
+        headers = {{"X-Auth-Token", s.token}};
+        baseurl = s.base_url;
+    };
+    use(*settings);
 
     Doc result = request(competitions_path());
+    while (auto mended = asked.after_refusal()) {
+        use(*mended);
+        result = request(competitions_path());
+    }
+    if (asked.cancelled()) return 0;
     if (is_error(result)) return 0;
     competitions = result;
 
     auto* window = new Mywin(nullptr, "Scorvane. By Tellurim");
     give_program_icon(*window);
     wxTheApp->OnRun();
+    return 0;
+}
+
+int settings_program() {
+    static char name[] = "Scorvane settings";
+    static char* argv[] = {name, nullptr};
+    int argc = 1;
+    wxApp::SetInstance(new App);
+    if (!wxEntryStart(argc, argv)) {
+        std::fputs("scorvane-settings: cannot start the window system (is a display available?)\n", stderr);
+        return 1;
+    }
+    struct Cleanup {
+        ~Cleanup() { wxEntryCleanup(); }
+    } cleanup;
+    wxTheApp->CallOnInit();
+    name_boxes_by_caption();
+    announce_windows_shown_early();
+
+    // The values kept now; a wrong one is named above the fields.
+    const std::string file = settings_file();
+    SettingsQuestion question;
+    question.current = load_settings(from_process_environment, file, &system_credential_store());
+    bool both_there = question.current.base_url.source != Source::none &&
+                      question.current.token.source != Source::none;
+    if (!question.current.settings && both_there) question.reason = question.current.problem;
+    ask_settings(nullptr, question, file, &system_credential_store());
     return 0;
 }
 

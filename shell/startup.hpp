@@ -7,6 +7,10 @@ namespace scorvane {
 // action only, never the program.
 int main();
 
+// The program scorvane-settings: the settings dialog with the values kept
+// now; OK keeps the new ones. Gives the exit status: 0 after OK or Cancel.
+int settings_program();
+
 // The settings file's path: scorvane.ini in the user's configuration folder.
 std::string settings_file();
 

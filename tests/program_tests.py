@@ -60,6 +60,8 @@ class Standin:
 def start(env_extra, home):
     env = {k: v for k, v in os.environ.items() if not k.startswith("SCORVANE_")}
     env.update(HOME=home, XDG_CONFIG_HOME=os.path.join(home, ".config"), TZ="Europe/Berlin")
+    # No session bus, so no keyring of the machine's is asked (tests/atspi/settings.py has one of its own).
+    env.update(DBUS_SESSION_BUS_ADDRESS="unix:path=" + os.path.join(home, "no-bus"))
     env.update(env_extra)
     return subprocess.Popen([SCORVANE], env=env, stdout=subprocess.PIPE, stderr=subprocess.PIPE, text=True)
 
@@ -112,22 +114,24 @@ try:
     check("no connection at start ends with status 0 and prints nothing", status == 0 and out == "",
           f"status {status} out {out!r}")
 
-    # Settings: missing or malformed ones end with status 2, sending nothing.
-    before = None
-    for name, env, file_text in [
-        ("no settings", {}, None),
-        ("malformed token", {"SCORVANE_BASE_URL": standin.url, "SCORVANE_TOKEN": "ABC"}, None),
+    # Settings: missing ones are asked for in the settings dialog, and Cancel
+    # (Escape) ends with status 2; malformed ones from the environment, which
+    # no dialog can mend, are told in a box and end with 2. Nothing is sent.
+    for name, env, key in [
+        ("no settings: the dialog, cancelled", {}, "Escape"),
+        ("malformed token", {"SCORVANE_BASE_URL": standin.url, "SCORVANE_TOKEN": "ABC"}, "Return"),
         ("plain http to another host", {"SCORVANE_BASE_URL": "http://192.0.2.1/v4/", "SCORVANE_TOKEN": standin.token},
-         None),
+         "Return"),
     ]:
         proc = start(env, home)
         box = find_window("Scorvane settings")
-        check(f"{name}: a settings box appears", box is not None)
+        check(f"{name}: the settings dialog or box appears", box is not None)
         if box:
-            keys(box, "Return")
+            keys(box, key)
         status, out, err = finish(proc)
         check(f"{name}: status 2", status == 2, f"status {status}")
         check(f"{name}: token never shown", standin.token not in out + err)
+        check(f"{name}: nothing written", not os.path.exists(os.path.join(home, ".config", "scorvane.ini")))
 
     # The settings file works when the environment says nothing.
     os.makedirs(os.path.join(home, ".config"), exist_ok=True)

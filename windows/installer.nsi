@@ -1,7 +1,8 @@
 ; The installer of Scorvane for Windows. It installs for the current user
-; only (no administrator rights) into %LOCALAPPDATA%\Programs\Scorvane, adds a
-; Start-menu entry and an entry under "Installed apps", and writes an
-; uninstaller that removes every file it installed. Silent use:
+; only (no administrator rights) into %LOCALAPPDATA%\Programs\Scorvane, adds
+; the Start-menu entries "Scorvane" and "Scorvane settings" and an entry under
+; "Installed apps", and writes an uninstaller that removes every file it
+; installed. Silent use:
 ;   Scorvane-...-setup.exe /S [/D=folder]      Uninstall.exe /S
 ; scripts/build-windows.sh runs makensis with VERSION, VERSION4, SIZE_KB,
 ; ICON, FILES (the lists of files, made from the staged tree) and OUTFILE.
@@ -54,6 +55,8 @@ Section "Scorvane"
   WriteUninstaller "$INSTDIR\Uninstall.exe"
   CreateShortcut "$SMPROGRAMS\Scorvane.lnk" "$INSTDIR\Scorvane.exe" "" "$INSTDIR\Scorvane.exe" 0 \
     SW_SHOWNORMAL "" "Football competitions, standings, matches and teams"
+  CreateShortcut "$SMPROGRAMS\Scorvane settings.lnk" "$INSTDIR\ScorvaneSettings.exe" "" \
+    "$INSTDIR\ScorvaneSettings.exe" 0 SW_SHOWNORMAL "" "The service address and your access token for Scorvane"
   WriteRegStr HKCU "${UNINST_KEY}" "DisplayName" "Scorvane"
   WriteRegStr HKCU "${UNINST_KEY}" "DisplayVersion" "${VERSION}"
   WriteRegStr HKCU "${UNINST_KEY}" "Publisher" "Tellurim"
@@ -71,6 +74,7 @@ Section "Uninstall"
   !insertmacro ScorvaneRemoveFiles
   Delete "$INSTDIR\Uninstall.exe"
   Delete "$SMPROGRAMS\Scorvane.lnk"
+  Delete "$SMPROGRAMS\Scorvane settings.lnk"
   DeleteRegKey HKCU "${UNINST_KEY}"
   RMDir "$INSTDIR"
 SectionEnd

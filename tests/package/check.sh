@@ -51,7 +51,7 @@ for field in Section Priority Maintainer Description Depends; do
 done
 check "no made-up Homepage" test -z "$(dpkg-deb -f "$deb" Homepage)"
 depends=$(dpkg-deb -f "$deb" Depends)
-for lib in libc6 libwxgtk3.2 libcurl4 tzdata; do
+for lib in libc6 libwxgtk3.2 libcurl4 libsecret-1-0 tzdata; do
   check "Depends names $lib" grep -q "\b$lib" <<<"$depends"
 done
 
@@ -62,6 +62,7 @@ usr=$tree/usr
 check "the launcher is on the PATH as Scorvane" test -x "$usr/bin/Scorvane"
 check "and as scorvane, a link to it" test "$(readlink "$usr/bin/scorvane")" = Scorvane
 check "the stand-in is on the PATH" test -x "$usr/bin/scorvane-standin"
+check "the settings dialog is on the PATH as scorvane-settings" test -x "$usr/bin/scorvane-settings"
 library=$(find "$usr/lib" -name libprogram.so)
 check "one library, in a folder of the program's own" \
   test "$library" = "$usr/lib/$(dpkg-architecture -qDEB_HOST_MULTIARCH)/scorvane/libprogram.so"
@@ -76,9 +77,11 @@ for page in scorvane scorvane-standin; do
   check "the manual page $page(1), compressed" gzip -t "$usr/share/man/man1/$page.1.gz"
 done
 check "man Scorvane finds the same page" test "$(readlink "$usr/share/man/man1/Scorvane.1.gz")" = scorvane.1.gz
+check "and man scorvane-settings" test "$(readlink "$usr/share/man/man1/scorvane-settings.1.gz")" = scorvane.1.gz
 check "every setting and exit status is in the manual page" bash -c '
   text=$(zcat "$1")
-  for word in SCORVANE_BASE_URL SCORVANE_TOKEN scorvane.ini SCORVANE_STANDIN_TOKEN "EXIT STATUS" "https://"; do
+  for word in SCORVANE_BASE_URL SCORVANE_TOKEN scorvane.ini SCORVANE_STANDIN_TOKEN "EXIT STATUS" "https://" \
+              "SETTINGS DIALOG" "scorvane\\-settings" keyring; do
     grep -qF -- "$word" <<<"$text" || { echo "  missing: $word"; exit 1; }
   done' _ "$usr/share/man/man1/scorvane.1.gz"
 check "copyright and changelog" test -f "$usr/share/doc/scorvane/copyright" -a -f "$usr/share/doc/scorvane/changelog.gz"
@@ -103,7 +106,10 @@ said=$(desktop-file-validate "$desktop" 2>&1)
 status=$?
 [ -n "$said" ] && echo "$said"
 check "desktop-file-validate: no error or warning" test "$status" -eq 0 -a -z "$said"
-check "the desktop entry starts the command on the PATH" test -x "$usr/bin/$(sed -n 's/^Exec=\([^ ]*\).*/\1/p' "$desktop")"
+check "the desktop entry starts the command on the PATH" \
+  test -x "$usr/bin/$(sed -n '/^\[Desktop Entry\]/,/^\[Desktop Action/s/^Exec=\([^ ]*\).*/\1/p' "$desktop")"
+check "the desktop entry's action Settings starts scorvane-settings on the PATH" \
+  test "$(sed -n '/^\[Desktop Action Settings\]/,/^\[/s/^Exec=//p' "$desktop")" = scorvane-settings
 check "the desktop entry's icon is installed" \
   test -f "$usr/share/icons/hicolor/scalable/apps/$(sed -n 's/^Icon=//p' "$desktop").svg"
 # The metadata with what it names around it: the desktop entry and the icon.

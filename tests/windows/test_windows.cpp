@@ -1,7 +1,8 @@
 // What only Windows has: the zone found from Windows' own zone through the
 // CLDR table, the zone data beside the program, the settings file in
-// %APPDATA%, the service client on Windows' sockets and TLS, and the way
-// the user's proxy settings give it.
+// %APPDATA%, the token in Credential Manager, the service client on Windows'
+// sockets and TLS, the way the user's proxy settings give it, and what MSAA
+// reads of the list and the settings dialog.
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -14,18 +15,23 @@
 #include <wx/app.h>
 #include <wx/frame.h>
 #include <wx/init.h>
+#include <wx/textctrl.h>
 
 #include <windows.h>
 
 #include <oleacc.h>
+#include <wincred.h>
 
 #include <date/tz.h>
 
 #include "format/dates.hpp"
 #include "format/zone_data.hpp"
+#include "service/keyring.hpp"
 #include "service/request.hpp"
 #include "shell/screenlist.hpp"
+#include "shell/settings_dialog.hpp"
 #include "shell/startup.hpp"
+#include "support.hpp"
 #include "zone_keeper.hpp"
 
 using namespace scorvane;
@@ -256,6 +262,88 @@ TEST(WindowsListName, TheListsNameReachesMSAA) {
             EXPECT_EQ(accessible_name(), screen);
         }
         frame->Destroy();
+    }
+    wxEntryCleanup();
+}
+
+// The token in Windows Credential Manager: a generic credential with the
+// target "Scorvane", written, read back, replaced and forgotten.
+TEST(WindowsCredentials, TheTokenMakesTheRoundTrip) {
+    auto& store = scorvane::system_credential_store();
+    ASSERT_TRUE(store.erase());
+    EXPECT_TRUE(store.available());
+    EXPECT_FALSE(store.read());
+    std::string why;
+    const std::string first = testing_support::random_token(), second = testing_support::random_token();
+    ASSERT_TRUE(store.write(first, why)) << why;
+    EXPECT_EQ(store.read(), first);
+    // As another program of the user finds it.
+    PCREDENTIALW found = nullptr;
+    ASSERT_TRUE(CredReadW(L"Scorvane", CRED_TYPE_GENERIC, 0, &found));
+    EXPECT_EQ(std::string(reinterpret_cast<const char*>(found->CredentialBlob), found->CredentialBlobSize), first);
+    CredFree(found);
+    ASSERT_TRUE(store.write(second, why)) << why;
+    EXPECT_EQ(store.read(), second);
+    EXPECT_TRUE(store.erase());
+    EXPECT_FALSE(store.read());
+    EXPECT_FALSE(CredReadW(L"Scorvane", CRED_TYPE_GENERIC, 0, &found));
+}
+
+// Each field of the settings dialog is named by its label when a screen
+// reader asks its edit control through MSAA; the token's is masked.
+TEST(WindowsSettingsDialog, FieldsAreNamedByTheirLabels) {
+    static char name[] = "unit_tests";
+    static char* argv[] = {name, nullptr};
+    int argc = 1;
+    wxApp::SetInstance(new wxApp);
+    ASSERT_TRUE(wxEntryStart(argc, argv));
+    {
+        scorvane::SettingsQuestion question;
+        question.current.base_url = {"https://api.example.org/v4/", scorvane::Source::file, "the file"};
+        wxDialog* dialog = scorvane::make_settings_dialog(nullptr, question, "scorvane.ini", nullptr);
+        dialog->Show();
+        std::vector<wxTextCtrl*> fields;
+        for (wxWindow* child : dialog->GetChildren())
+            if (auto* field = dynamic_cast<wxTextCtrl*>(child)) fields.push_back(field);
+        ASSERT_EQ(fields.size(), 2u);
+        struct Seen {
+            std::string name;
+            long role = 0, state = 0;
+        };
+        auto seen = [](wxWindow* field) {
+            Seen out;
+            IAccessible* acc = nullptr;
+            HRESULT hr = AccessibleObjectFromWindow(static_cast<HWND>(field->GetHWND()),
+                                                    static_cast<DWORD>(OBJID_CLIENT), accessible_iid,
+                                                    reinterpret_cast<void**>(&acc));
+            if (FAILED(hr) || !acc) return out;
+            VARIANT self;
+            VariantInit(&self);
+            self.vt = VT_I4;
+            self.lVal = CHILDID_SELF;
+            BSTR text = nullptr;
+            if (acc->get_accName(self, &text) == S_OK && text) {
+                out.name = wxString(text, SysStringLen(text)).utf8_string();
+                SysFreeString(text);
+            }
+            VARIANT value;
+            VariantInit(&value);
+            if (acc->get_accRole(self, &value) == S_OK && value.vt == VT_I4) out.role = value.lVal;
+            VariantInit(&value);
+            if (acc->get_accState(self, &value) == S_OK && value.vt == VT_I4) out.state = value.lVal;
+            acc->Release();
+            return out;
+        };
+        Seen address = seen(fields[0]), token = seen(fields[1]);
+        EXPECT_EQ(address.name, "Service address:");
+        EXPECT_EQ(token.name, "Access token:");
+        EXPECT_EQ(address.role, ROLE_SYSTEM_TEXT);
+        EXPECT_EQ(token.role, ROLE_SYSTEM_TEXT);
+        EXPECT_TRUE(token.state & STATE_SYSTEM_PROTECTED) << "the token's field is not masked";
+        EXPECT_FALSE(address.state & STATE_SYSTEM_PROTECTED);
+        // The address kept is shown.
+        EXPECT_EQ(fields[0]->GetValue(), "https://api.example.org/v4/");
+        dialog->Destroy();
     }
     wxEntryCleanup();
 }

@@ -366,9 +366,8 @@ def program_runs(standin, reader, exe):
     status, out, err = proc.finish(WAIT)
     check("no connection at start: status 0, nothing printed", status == 0 and out == "", f"status {status} {out!r}")
 
-    # Bad settings: a box that says what to set, status 2.
-    for name, env in [("no settings", {}),
-                      ("malformed token", {"SCORVANE_BASE_URL": standin.url, "SCORVANE_TOKEN": "ABC"}),
+    # Malformed settings from the environment: a box that says what to set, status 2.
+    for name, env in [("malformed token", {"SCORVANE_BASE_URL": standin.url, "SCORVANE_TOKEN": "ABC"}),
                       ("plain http to another host",
                        {"SCORVANE_BASE_URL": "http://192.0.2.1/v4/", "SCORVANE_TOKEN": standin.token})]:
         proc = wine([exe], env)
@@ -379,6 +378,8 @@ def program_runs(standin, reader, exe):
         status, out, err = proc.finish(WAIT)
         check(f"{name}: status 2", status == 2, f"status {status}")
         check(f"{name}: the token is never shown", standin.token not in out + err)
+
+    settings_dialog(standin, exe)
 
     # %APPDATA%\scorvane.ini when the environment says nothing.
     ini = os.path.join(appdata(), "scorvane.ini")
@@ -411,6 +412,74 @@ def program_runs(standin, reader, exe):
     status, out, err = proc.finish(WAIT)
     check("a missing program.dll gives a non-zero status", status not in (0, None), f"status {status}")
     shutil.rmtree(lonely, ignore_errors=True)
+
+
+def credential_kept():
+    """Whether wine's Credential Manager holds the credential "Scorvane"."""
+    _, query, _ = wine_run(["reg", "query", r"HKCU\Software\Wine\Credential Manager"], timeout=60)
+    return "Scorvane" in query
+
+
+def settings_dialog(standin, exe):
+    r"""No settings at start: the settings dialog, filled by key presses; the
+    token goes to Credential Manager and the address to %APPDATA%\scorvane.ini;
+    the next start uses them; ScorvaneSettings.exe opens the same dialog."""
+    ini = os.path.join(appdata(), "scorvane.ini")
+    proc = wine([exe])
+    dialog = find_window("Scorvane settings", timeout=90)
+    check("no settings: the settings dialog appears", dialog is not None)
+    if dialog:
+        keys(dialog, "Escape")
+    status, _, _ = proc.finish(WAIT)
+    check("no settings: Cancel ends with status 2", status == 2, f"status {status}")
+    check("no settings: Cancel saves nothing", not os.path.exists(ini) and not credential_kept())
+
+    proc = wine([exe])
+    dialog = find_window("Scorvane settings", timeout=90)
+    if dialog:
+        xdotool("windowfocus", "--sync", str(dialog))
+        xdotool("type", "--delay", "30", standin.url)
+        keys(dialog, "Tab")
+        xdotool("type", "--delay", "30", standin.token)
+        keys(dialog, "Return")
+    window = find_window(TITLE, timeout=90)
+    check("the settings dialog filled by keys leads to the competition list", window is not None)
+    if window:
+        time.sleep(3)
+        keys(window, "End", "Return")
+    status, out, err = proc.finish(WAIT)
+    check("after the settings dialog, Exit. gives status 0", status == 0, f"status {status}")
+    check("the token is never printed", standin.token not in out + err)
+    text = open(ini, encoding="utf-8").read() if os.path.exists(ini) else ""
+    check(r"%APPDATA%\scorvane.ini holds the address, not the token",
+          f"base_url = {standin.url}" in text and standin.token not in text, text)
+    check("Credential Manager holds the credential Scorvane", credential_kept())
+
+    proc = wine([exe])
+    window = find_window(TITLE, timeout=90)
+    check("the next start uses the kept settings", window is not None)
+    check("with no dialog", find_window("Scorvane settings", timeout=0.5) is None)
+    if window:
+        time.sleep(3)
+        keys(window, "End", "Return")
+    status, _, _ = proc.finish(WAIT)
+    check("the next start ends with status 0", status == 0, f"status {status}")
+
+    settings_exe = os.path.join(os.path.dirname(exe), "ScorvaneSettings.exe")
+    for what, key in (("OK", "Return"), ("Cancel", "Escape")):
+        proc = wine([settings_exe])
+        dialog = find_window("Scorvane settings", timeout=90)
+        check(f"ScorvaneSettings.exe opens the dialog ({what})", dialog is not None)
+        if dialog:
+            time.sleep(1)
+            keys(dialog, key)
+        status, _, _ = proc.finish(WAIT)
+        check(f"ScorvaneSettings.exe: {what} ends with status 0", status == 0, f"status {status}")
+        after = open(ini, encoding="utf-8").read() if os.path.exists(ini) else ""
+        check(f"ScorvaneSettings.exe: {what} keeps the settings as they were", after == text and credential_kept(),
+              after)
+    os.remove(ini)
+    wine_run(["reg", "delete", r"HKCU\Software\Wine\Credential Manager", "/f"], timeout=60)
 
 
 # ---------------------------------------------------------------- the network of the system
@@ -662,8 +731,8 @@ def portable_zip(standin, reader, version):
     subprocess.run(["unzip", "-q", zip_file, "-d", place], check=True)
     folder = os.path.join(place, "Scorvane")
     before = tree(folder)
-    check("the zip holds the program, its library and the zone data",
-          {"Scorvane.exe", "program.dll"} <= set(before) and any(p.startswith("tzdata") for p in before), str(before))
+    check("the zip holds the program, its library, the settings dialog and the zone data",
+          {"Scorvane.exe", "ScorvaneSettings.exe", "program.dll"} <= set(before) and any(p.startswith("tzdata") for p in before), str(before))
     reaches_competition_list(reader, os.path.join(folder, "Scorvane.exe"), standin, "the program from the zip")
     check("the portable program writes nothing beside itself", tree(folder) == before)
     shutil.rmtree(where, ignore_errors=True)
@@ -684,6 +753,9 @@ def installer(standin, reader, version):
           f"status {status}; {installed[:10]}")
     shortcut = os.path.join(appdata(), "Microsoft", "Windows", "Start Menu", "Programs", "Scorvane.lnk")
     check("a Start-menu entry is made", os.path.isfile(shortcut), shortcut)
+    settings_shortcut = os.path.join(os.path.dirname(shortcut), "Scorvane settings.lnk")
+    check("and one named Scorvane settings", os.path.isfile(settings_shortcut), settings_shortcut)
+    check("the installed folder holds ScorvaneSettings.exe", "ScorvaneSettings.exe" in installed)
     key = r"HKCU\Software\Microsoft\Windows\CurrentVersion\Uninstall\Scorvane"
     _, query, _ = wine_run(["reg", "query", key], timeout=60)
     check("the program is listed among installed programs", "Uninstall.exe" in query, query[-500:])
@@ -696,7 +768,8 @@ def installer(standin, reader, version):
     gone = poll(lambda: not os.path.exists(target), timeout=120)
     timings["silent uninstall"] = time.time() - started
     check("silent uninstall leaves the folder gone", gone, str(tree(target) if os.path.isdir(target) else ""))
-    check("silent uninstall removes the Start-menu entry", not os.path.exists(shortcut))
+    check("silent uninstall removes the Start-menu entries",
+          not os.path.exists(shortcut) and not os.path.exists(settings_shortcut))
     _, query, _ = wine_run(["reg", "query", key], timeout=60)
     check("silent uninstall removes the entry among installed programs", "Uninstall.exe" not in query)
 

@@ -1,0 +1,456 @@
+"""The settings dialog as a screen reader user meets it: the program started
+without settings, driven by key presses alone and read back through AT-SPI,
+with a keyring of the test's own (a Secret Service: gnome-keyring-daemon,
+unlocked, in a throwaway home, on this run's session bus) and without one.
+
+Run inside session.sh (a private X display, session D-Bus and AT-SPI bus),
+with Debian's own python3:
+
+    session.sh /usr/bin/python3 settings.py --bin BUILD/bin --data tests/atspi/data
+
+Exit status 0 when every check passed."""
+import argparse
+import os
+import secrets
+import shutil
+import signal
+import socket
+import stat
+import subprocess
+import sys
+import tempfile
+import threading
+import time
+
+import pyatspi
+from gi.repository import GLib
+
+HERE = os.path.dirname(os.path.abspath(__file__))
+sys.path.insert(0, os.path.dirname(HERE))
+from checks import Checks  # noqa: E402
+from standin import Standin  # noqa: E402
+from xdesk import find_window, finish, xdotool  # noqa: E402
+
+TITLE = "Scorvane. By Tellurim"
+DIALOG = "Scorvane settings"
+PROBLEM = "Setting not usable"
+WAIT = 20.0
+ADDRESS_LABEL = "Service address:"
+TOKEN_LABEL = "Access token:"
+KEYRING_ITEM = ["setting", "access token"]   # the attributes the program stores the token under
+
+parser = argparse.ArgumentParser()
+parser.add_argument("--bin", required=True)
+parser.add_argument("--data", required=True)
+parser.add_argument("--verbose", action="store_true")
+opts = parser.parse_args()
+check = Checks(opts.verbose)
+
+
+def pump():
+    context = GLib.MainContext.default()
+    while context.iteration(False):
+        pass
+
+
+def wait_for(condition, timeout=WAIT):
+    end = time.time() + timeout
+    while time.time() < end:
+        pump()
+        try:
+            if condition():
+                return True
+        except GLib.Error:   # an object went away while it was read
+            pass
+        time.sleep(0.05)
+    return bool(condition())
+
+
+def find_application(pid):
+    for app in pyatspi.Registry.getDesktop(0):
+        try:
+            if app is not None and app.get_process_id() == pid:
+                return app
+        except Exception:
+            continue
+    return None
+
+
+def descendants(acc):
+    for child in acc:
+        if child is None:
+            continue
+        yield child
+        yield from descendants(child)
+
+
+def window_named(app, name):
+    for child in app:
+        if child is not None and child.name == name:
+            return child
+    return None
+
+
+def fields(window):
+    """The entry fields of a window, in order: (accessible, role)."""
+    return [a for a in descendants(window)
+            if a.getRole() in (pyatspi.ROLE_TEXT, pyatspi.ROLE_ENTRY, pyatspi.ROLE_PASSWORD_TEXT)]
+
+
+def texts(window):
+    """The window's sentences, their lines joined (the dialog wraps them to its width)."""
+    return [" ".join(a.name.split()) for a in descendants(window) if a.getRole() == pyatspi.ROLE_LABEL]
+
+
+def focused(acc):
+    return acc.getState().contains(pyatspi.STATE_FOCUSED)
+
+
+def labelled_by(acc):
+    names = []
+    for relation in acc.getRelationSet():
+        if relation.getRelationType() == pyatspi.RELATION_LABELLED_BY:
+            names += [relation.getTarget(i).name for i in range(relation.getNTargets())]
+    return names
+
+
+def typed(text):
+    xdotool("type", "--delay", "15", text)
+
+
+def key(*names):
+    for name in names:
+        xdotool("key", "--clearmodifiers", name)
+        time.sleep(0.15)
+
+
+class Listener:
+    """A service address that only counts the connections made to it."""
+
+    def __init__(self):
+        self.sock = socket.socket()
+        self.sock.bind(("127.0.0.1", 0))
+        self.sock.listen(8)
+        self.url = f"http://127.0.0.1:{self.sock.getsockname()[1]}/v4/"
+        self.connections = 0
+        threading.Thread(target=self._serve, daemon=True).start()
+
+    def _serve(self):
+        while True:
+            try:
+                conn, _ = self.sock.accept()
+            except OSError:
+                return
+            self.connections += 1
+            conn.close()
+
+
+class Keyring:
+    """gnome-keyring-daemon with an unlocked login keyring in a throwaway home,
+    owning the Secret Service on this run's session bus."""
+
+    def __init__(self, work):
+        self.home = os.path.join(work, "keyring-home")
+        os.makedirs(self.home)
+        env = dict(os.environ, HOME=self.home, XDG_DATA_HOME=os.path.join(self.home, "data"))
+        self.proc = subprocess.Popen(["gnome-keyring-daemon", "--foreground", "--unlock", "--components=secrets"],
+                                     env=env, stdin=subprocess.PIPE, stdout=subprocess.DEVNULL,
+                                     stderr=subprocess.DEVNULL)
+        self.proc.stdin.write(b"throwaway")
+        self.proc.stdin.close()
+        self.ready = wait_for(self._owned, 30)
+
+    @staticmethod
+    def _owned():
+        said = subprocess.run(["dbus-send", "--session", "--print-reply=literal", "--dest=org.freedesktop.DBus",
+                               "/org/freedesktop/DBus", "org.freedesktop.DBus.NameHasOwner",
+                               "string:org.freedesktop.secrets"], capture_output=True, text=True)
+        return "true" in said.stdout
+
+    def lookup(self):
+        said = subprocess.run(["secret-tool", "lookup", *KEYRING_ITEM], capture_output=True, text=True, timeout=30)
+        return said.stdout if said.returncode == 0 else None
+
+    def store(self, token):
+        subprocess.run(["secret-tool", "store", "--label=Scorvane access token", *KEYRING_ITEM,
+                        "xdg:schema", "org.scorvane.Scorvane"], input=token, text=True, timeout=30)
+
+    def clear(self):
+        subprocess.run(["secret-tool", "clear", *KEYRING_ITEM], timeout=30)
+
+    def stop(self):
+        self.proc.terminate()
+        self.proc.wait(timeout=10)
+
+
+class Run:
+    """One start of the program, with a home of its own (its scorvane.ini)."""
+
+    def __init__(self, home, keyring=True, env_extra=None, program="Scorvane"):
+        self.home = home
+        env = {k: v for k, v in os.environ.items() if not k.startswith("SCORVANE_") and k != "NO_AT_BRIDGE"}
+        env.update(HOME=home, XDG_CONFIG_HOME=os.path.join(home, ".config"), TZ="Europe/Berlin")
+        if not keyring:
+            # A session bus that is not there: no Secret Service. The program
+            # still reaches the accessibility bus by its own address.
+            env["DBUS_SESSION_BUS_ADDRESS"] = "unix:path=" + os.path.join(home, "no-bus")
+        env.update(env_extra or {})
+        self.proc = subprocess.Popen([os.path.join(opts.bin, program)], env=env, stdout=subprocess.PIPE,
+                                     stderr=subprocess.PIPE, text=True)
+        self.app = None
+
+    @property
+    def ini(self):
+        return os.path.join(self.home, ".config", "scorvane.ini")
+
+    def dialog(self, timeout=WAIT):
+        """The settings dialog as AT-SPI shows it, once its fields are there."""
+        win = find_window(DIALOG, timeout)
+        if win is None:
+            return None, None
+        xdotool("windowfocus", "--sync", str(win))
+        wait_for(lambda: find_application(self.proc.pid) is not None)
+        self.app = find_application(self.proc.pid)
+        if self.app is None:
+            return win, None
+        wait_for(lambda: window_named(self.app, DIALOG) is not None and len(fields(window_named(self.app, DIALOG))) == 2)
+        return win, window_named(self.app, DIALOG)
+
+    def problem_box(self):
+        """The text of the box that tells a wrong value, once it is shown."""
+        if find_window(PROBLEM, WAIT) is None:
+            return None
+        wait_for(lambda: window_named(self.app, PROBLEM) is not None)
+        box = window_named(self.app, PROBLEM)
+        return " ".join(t for t in texts(box) if t) if box is not None else ""
+
+    def main_window(self):
+        return find_window(TITLE, WAIT)
+
+    def leave_by_exit(self, win):
+        xdotool("windowfocus", "--sync", str(win))
+        key("End", "Return")
+        return finish(self.proc, WAIT)
+
+    def kill(self):
+        if self.proc.poll() is None:
+            self.proc.kill()
+            self.proc.wait()
+
+
+def check_dialog_fields(what, dialog, first_focused):
+    found = fields(dialog)
+    if not check(f"{what}: two fields", len(found) == 2, f"{[(f.name, f.getRoleName()) for f in found]}"):
+        return None
+    address, token = found
+    for field, label in ((address, ADDRESS_LABEL), (token, TOKEN_LABEL)):
+        check(f"{what}: the field {label!r} has its label as its name", field.name == label, repr(field.name))
+        check(f"{what}: the field {label!r} is labelled by its label", labelled_by(field) == [label],
+              repr(labelled_by(field)))
+    check(f"{what}: the token field is masked", token.getRole() == pyatspi.ROLE_PASSWORD_TEXT, token.getRoleName())
+    want = address if first_focused == "address" else token
+    check(f"{what}: the focus starts in the {first_focused} field", wait_for(lambda: focused(want), 5))
+    return address, token
+
+
+def mode(path):
+    return stat.S_IMODE(os.stat(path).st_mode)
+
+
+def main():
+    started = time.time()
+    work = tempfile.mkdtemp(prefix="scorvane-settings-")
+    standin = Standin(opts.bin, opts.data)
+    listener = Listener()
+    keyring = Keyring(work)
+    runs = []
+    try:
+        check("a keyring of the test's own owns the Secret Service", keyring.ready)
+
+        # --- A first start: the dialog, filled from the keyboard alone. --------
+        home = os.path.join(work, "first")
+        run = Run(home)
+        runs.append(run)
+        win, dialog = run.dialog()
+        if check("no settings: the dialog appears instead of the box", dialog is not None):
+            got = check_dialog_fields("first start", dialog, "address")
+            words = " ".join(texts(dialog))
+            check("the dialog says what the token is", "personal key from your account" in words, words)
+            check("the dialog says the token is kept in the keyring", "kept in your desktop's keyring" in words, words)
+            # A malformed token against an address that would count any request.
+            typed(listener.url)
+            key("Tab")
+            typed("not-a-token")
+            key("Return")
+            said = run.problem_box()
+            check("a wrong token is told in a box over the dialog",
+                  said is not None and "access token is not valid" in said, repr(said))
+            key("Return")
+            if got:
+                check("the focus goes back to the token field", wait_for(lambda: focused(got[1]), 10))
+            check("nothing was sent", listener.connections == 0, f"{listener.connections} connections")
+            check("nothing was saved", not os.path.exists(run.ini) and keyring.lookup() is None)
+            # An address that is not allowed: plain http to another host.
+            key("shift+Tab")
+            typed("http://192.0.2.1/v4/")
+            key("Tab")
+            typed(standin.token)
+            key("Return")
+            said = run.problem_box()
+            check("a wrong address is told", said is not None and "service address is not usable" in said, repr(said))
+            key("Return")
+            if got:
+                check("the focus goes back to the address field", wait_for(lambda: focused(got[0]), 10))
+            typed(" " + standin.url + " ")   # blanks around a pasted value do no harm
+            key("Tab")
+            typed(standin.token)
+            key("Return")
+        main_win = run.main_window()
+        if check("OK leads to the competition list", main_win is not None):
+            status, out, err = run.leave_by_exit(main_win)
+            check("and Exit. ends with 0", status == 0, f"status {status} {err[-300:]}")
+            check("the token is never printed", standin.token not in out + err)
+        check("the token is in the keyring", keyring.lookup() == standin.token)
+        text = open(run.ini).read() if os.path.exists(run.ini) else ""
+        check("scorvane.ini holds the address and not the token",
+              f"base_url = {standin.url}\n" in text and standin.token not in text, text)
+
+        # --- A second start uses what was kept, with no dialog. ----------------
+        run = Run(home)
+        runs.append(run)
+        main_win = run.main_window()
+        check("a second start shows the competition list", main_win is not None)
+        check("with no dialog", find_window(DIALOG, 0.5) is None)
+        if main_win:
+            status, _, _ = run.leave_by_exit(main_win)
+            check("a second start ends with 0", status == 0, f"status {status}")
+
+        # --- A token the service refuses: the dialog with the service's reason.
+        refused = secrets.token_hex(16)
+        keyring.store(refused)
+        run = Run(home)
+        runs.append(run)
+        win, dialog = run.dialog()
+        if check("a refused token opens the dialog", dialog is not None):
+            words = " ".join(texts(dialog))
+            check("with the service's own reason", "The service refused the access token: The resource you are "
+                  "looking for is restricted" in words, words)
+            got = check_dialog_fields("refused token", dialog, "token")
+            if got:
+                check("the address is kept in its field", got[0].queryText().getText(0, -1) == standin.url)
+                check("the token field, focused first, carries the reason as its description",
+                      "The resource you are looking for is restricted" in got[1].description, got[1].description)
+                check("the address field does not", got[0].description == "", got[0].description)
+            typed(standin.token)
+            key("Return")
+        main_win = run.main_window()
+        if check("the new token leads to the competition list", main_win is not None):
+            status, _, _ = run.leave_by_exit(main_win)
+            check("after a refused token, Exit. ends with 0", status == 0, f"status {status}")
+        check("the new token replaced the refused one in the keyring", keyring.lookup() == standin.token)
+
+        # --- scorvane-settings: the dialog with the values kept. ---------------
+        with open(run.ini, "a") as f:
+            f.write("# my own note\n")
+        before = open(run.ini).read()
+        for what, keys, address in [("OK keeps what is there", ["Return"], standin.url),
+                                    ("a new address", ["type", "https://api.example.org/v4", "Return"],
+                                     "https://api.example.org/v4/"),
+                                    ("Cancel changes nothing", ["type", "https://other.example.org/v4/", "Escape"],
+                                     "https://api.example.org/v4/")]:
+            run = Run(home, program="scorvane-settings")
+            runs.append(run)
+            win, dialog = run.dialog()
+            if check(f"scorvane-settings, {what}: the dialog", dialog is not None):
+                got = check_dialog_fields(f"scorvane-settings, {what}", dialog, "address")
+                if got and what.startswith("OK"):
+                    key("alt+t")
+                    check("Alt+T moves to the token field", wait_for(lambda: focused(got[1]), 5))
+                    key("alt+s")
+                    check("Alt+S moves to the address field", wait_for(lambda: focused(got[0]), 5))
+                    check("scorvane-settings shows the address kept",
+                          got[0].queryText().getText(0, -1) == standin.url)
+                    shown = got[1].queryText()
+                    check("and the token kept, masked", shown.characterCount == 32 and
+                          standin.token not in shown.getText(0, -1), shown.getText(0, -1))
+                while keys:
+                    if keys[0] == "type":
+                        typed(keys[1])
+                        keys = keys[2:]
+                    else:
+                        key(keys.pop(0))
+            status, out, err = finish(run.proc, WAIT)
+            check(f"scorvane-settings, {what}: ends with 0", status == 0, f"status {status} {err[-300:]}")
+            text = open(run.ini).read()
+            check(f"scorvane-settings, {what}: the address saved", f"base_url = {address}\n" in text, text)
+            check(f"scorvane-settings, {what}: the user's own line kept", "# my own note\n" in text, text)
+            check(f"scorvane-settings, {what}: the token kept in the keyring", keyring.lookup() == standin.token)
+            if what.startswith("OK"):
+                check("OK with nothing changed leaves the file as it was", text == before, text)
+
+        # --- Cancel ends with 2 and sends nothing. -----------------------------
+        keyring.clear()
+        run = Run(os.path.join(work, "cancel"), env_extra={"SCORVANE_BASE_URL": listener.url})
+        runs.append(run)
+        win, dialog = run.dialog()
+        if check("an address from the environment and no token: the dialog", dialog is not None):
+            got = check_dialog_fields("address from the environment", dialog, "token")
+            words = " ".join(texts(dialog))
+            check("the dialog says the address comes from the environment", "SCORVANE_BASE_URL" in words, words)
+            if got:
+                check("that address is shown, read only", got[0].queryText().getText(0, -1) == listener.url and
+                      not got[0].getState().contains(pyatspi.STATE_EDITABLE))
+            key("Escape")
+        status, out, err = finish(run.proc, WAIT)
+        check("Cancel ends with 2", status == 2, f"status {status} {err[-300:]}")
+        check("Cancel sent nothing", listener.connections == 0, f"{listener.connections} connections")
+        check("Cancel saved nothing", not os.path.exists(run.ini) and keyring.lookup() is None)
+
+        # --- Without a Secret Service: the token in scorvane.ini, for its owner alone.
+        run = Run(os.path.join(work, "no-keyring"), keyring=False)
+        runs.append(run)
+        win, dialog = run.dialog()
+        if check("without a keyring: the dialog", dialog is not None):
+            words = " ".join(texts(dialog))
+            check("it says where the token is kept", f"kept in the file {run.ini}, which only you can read" in words,
+                  words)
+            check_dialog_fields("without a keyring", dialog, "address")
+            typed(standin.url)
+            key("Tab")
+            typed(standin.token)
+            key("Return")
+        main_win = run.main_window()
+        if check("without a keyring, OK leads to the competition list", main_win is not None):
+            run.leave_by_exit(main_win)
+        text = open(run.ini).read() if os.path.exists(run.ini) else ""
+        check("scorvane.ini holds both settings", f"base_url = {standin.url}\ntoken = {standin.token}\n" == text, text)
+        check("scorvane.ini has mode 0600", os.path.exists(run.ini) and mode(run.ini) == 0o600,
+              oct(mode(run.ini)) if os.path.exists(run.ini) else "missing")
+        check("the keyring was not used", keyring.lookup() is None)
+
+        # --- A keyring that does not answer holds up the start only so long.
+        keyring.proc.send_signal(signal.SIGSTOP)
+        run = Run(os.path.join(work, "hung-keyring"))
+        runs.append(run)
+        asked = time.monotonic()
+        win, dialog = run.dialog(timeout=60)
+        waited = time.monotonic() - asked
+        if check(f"a keyring that does not answer: the dialog after {waited:.0f} s", dialog is not None):
+            words = " ".join(texts(dialog))
+            check("it counts as no keyring", "This session has no keyring" in words, words)
+            key("Escape")
+        status, _, _ = finish(run.proc, WAIT)
+        check("and Cancel ends with 2", status == 2, f"status {status}")
+        keyring.proc.send_signal(signal.SIGCONT)
+    finally:
+        for run in runs:
+            run.kill()
+        keyring.stop()
+        standin.stop()
+        shutil.rmtree(work, ignore_errors=True)
+    print(f"{check.passed} passed, {check.failed} failed, {time.time() - started:.1f} s")
+    return 1 if check.failed else 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())
