@@ -1,6 +1,7 @@
 #pragma once
 // The one top-level window. Every screen is a list screen inside it, built by
 // one of its operations (a builder) and served by another (a handler).
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -21,6 +22,9 @@ using ListRef = wxWeakRef<ScreenList>;
 
 class Mywin;
 using Handler = void (Mywin::*)(wxListEvent&);
+// Fetches a screen's document again and, when that succeeds, builds the
+// screen anew from it; a failed fetch (the error box shown) changes nothing.
+using Refetch = void (Mywin::*)();
 
 // What differs from one list screen to the next.
 struct ScreenSpec {
@@ -32,6 +36,7 @@ struct ScreenSpec {
     std::string trailing;           // "Back." or "Exit."
     Handler handler;
     std::string name;  // the list's name for assistive technology
+    Refetch refresh = nullptr;  // F5; none on screens without a fetch of their own
 };
 
 class Mywin : public wxFrame {
@@ -59,6 +64,15 @@ public:
     void vmember(wxListEvent& event);
     void view_member(const Json& person, int num);
     void leave(wxListEvent& event);
+
+    // F5 on the screens that fetch: the competition (seasons), the standings
+    // (groups and a table), the matches (the list and one match's details), the team.
+    void refresh_seasons();
+    void refresh_groups();
+    void refresh_table();
+    void refresh_matches();
+    void refresh_match();
+    void refresh_team();
 
     // Screens by level: panel and list.
     PanelRef panel, seasonpanel, coursespanel, cpanel, cpanel2, cpanel3, cpanel4;
@@ -88,10 +102,32 @@ public:
 private:
     // The construction every screen follows.
     void build_screen(ScreenSpec spec);
+    // The keys every list screen answers (see shell/keys.hpp).
+    void list_key(wxKeyEvent& event, ScreenList& list, ListRef& listref, PanelRef& panel, bool has_back,
+                  Refetch refresh);
+    // Runs `refresh` for the screen of `panel` in front; the screen it builds
+    // takes the old one's place and keeps its selected row's position.
+    void reload(PanelRef& panel, ListRef& list, Refetch refresh);
+    // Screens built from what the window holds already (their fetching
+    // operations and F5 share them).
+    void groups_screen();
+    void matches_screen();
+    void details_screen(std::vector<std::string> rows, Refetch refresh);
+    void team_screen();
+    // Paints every screen in the theme's colours again.
+    void recolour(wxSysColourChangedEvent& event);
+
+    // While a screen is rebuilt by F5: the panel it replaces and the row to select.
+    struct Reload {
+        wxPanel* old;
+        long row;
+    };
+    std::optional<Reload> reloading;
     // Hides the panel at once and keeps it as `dropped`, destroying the one
     // dropped before (never the list whose event is being handled). The
     // reference is cleared.
     void drop(PanelRef& panel);
+    void drop(wxPanel* panel);
     // Gives the keyboard focus to the list, when it still exists.
     static void focus(ListRef& list);
 };

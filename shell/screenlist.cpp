@@ -271,6 +271,16 @@ void ScreenList::ActivateRow(long row) {
     OnActivated(event);
 }
 
+bool ScreenList::TypingAhead() {
+    // The tree view's own search: an entry in a small pop-up window, open
+    // while the user types a row's beginning.
+    GtkEntry* entry = gtk_tree_view_get_search_entry(tree_view_of(this));
+    if (!entry) return false;
+    GtkWidget* top = gtk_widget_get_toplevel(GTK_WIDGET(entry));
+    return GTK_IS_WINDOW(top) && gtk_window_get_window_type(GTK_WINDOW(top)) == GTK_WINDOW_POPUP &&
+           gtk_widget_get_visible(top);
+}
+
 void ScreenList::OnActivated(wxDataViewEvent& event) {
     if (!event.GetItem().IsOk()) return;
     long row = static_cast<long>(rows_->GetRow(event.GetItem()));

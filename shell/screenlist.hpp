@@ -96,9 +96,19 @@ public:
 
     // Delivers an activation of `row` exactly as Enter or a double click does.
     void ActivateRow(long row);
+    // Whether a type-ahead search is open, which takes Escape and Backspace.
+    bool TypingAhead();
 
 protected:
+    // Wide enough for the widest row and the heading (and the vertical scroll
+    // bar when the rows need one), tall enough for a screenful of rows.
     wxSize DoGetBestClientSize() const override;
+
+private:
+    // The column fills the list's width, and is never narrower than its
+    // widest row: no horizontal scroll bar while the rows fit.
+    void OnSize(wxSizeEvent& event);
+    int content_width_ = 0;  // the widest row or the heading, whichever is wider
 };
 
 #else
@@ -131,6 +141,8 @@ public:
 
     // Delivers an activation of `row` exactly as Enter or a double click does.
     void ActivateRow(long row);
+    // Whether a type-ahead search is open, which takes Escape and Backspace.
+    bool TypingAhead();
 
 protected:
     // Wide enough for the widest row, tall enough for a screenful of rows.

@@ -5,6 +5,9 @@
 
 #include <algorithm>
 
+#include <windows.h>
+#include <commctrl.h>
+
 #include <wx/access.h>
 #include <wx/control.h>
 #include <wx/display.h>
@@ -69,12 +72,30 @@ void label_field(wxWindow& label, wxWindow& field, const wxString& description) 
 ScreenList::ScreenList(wxWindow* parent, wxWindowID id, long style, const wxString& name)
     : wxListView(parent, id, wxDefaultPosition, wxDefaultSize, style, wxDefaultValidator, name) {
     SetAccessible(new ListName(this));  // owned by the window
+    Bind(wxEVT_SIZE, &ScreenList::OnSize, this);
 }
 
 void ScreenList::SetRows(const std::vector<std::string>& rows) {
     for (size_t i = 0; i < rows.size(); ++i) InsertItem(static_cast<long>(i), wxString::FromUTF8(rows[i]));
-    if (GetColumnCount() > 0) SetColumnWidth(0, wxLIST_AUTOSIZE_USEHEADER);
+    if (GetColumnCount() > 0) {
+        // The widest row, as the list view measures it (its own margins
+        // included). Not "use header": for the last column that means "fill
+        // the list", whatever the rows need, and the list has no width yet.
+        SetColumnWidth(0, wxLIST_AUTOSIZE);
+        const int rows_width = GetColumnWidth(0);
+        // The heading, with the header's margins on either side.
+        const int heading = GetTextExtent(GetHeading()).x + 2 * FromDIP(8);
+        content_width_ = std::max(rows_width, heading);
+        SetColumnWidth(0, content_width_);
+    }
     InvalidateBestSize();
+}
+
+void ScreenList::OnSize(wxSizeEvent& event) {
+    event.Skip();
+    if (GetColumnCount() == 0 || content_width_ == 0) return;
+    const int wanted = std::max(content_width_, GetClientSize().x);
+    if (GetColumnWidth(0) != wanted) SetColumnWidth(0, wanted);
 }
 
 void ScreenList::SetName(const wxString& name) {
@@ -99,18 +120,28 @@ void ScreenList::ActivateRow(long row) {
     deliver_activation(*this, row, GetRowText(row));
 }
 
+// The list view's type-ahead has no box of its own: Escape and Backspace are free.
+bool ScreenList::TypingAhead() { return false; }
+
 wxSize ScreenList::DoGetBestClientSize() const {
-    // The column (fitted to the rows) and room for the vertical scroll bar,
-    // at most four fifths of the screen wide; the height of a screenful of rows.
+    // Worked out here rather than asked of the list view, whose estimate
+    // (ListView_ApproximateViewRect) leaves the column's full width out
+    // under some versions of the common controls.
     constexpr int shown_rows = 15;
-    wxSize size = wxListView::DoGetBestClientSize();
-    size.x += wxSystemSettings::GetMetric(wxSYS_VSCROLL_X, this) + 4;
+    const int count = static_cast<int>(GetItemCount());
+    wxRect row;
+    const int row_height = count > 0 && GetItemRect(0, row) ? row.height : GetCharHeight() + 6;
+    RECT header{};
+    HWND header_window = ListView_GetHeader(static_cast<HWND>(GetHWND()));
+    const int header_height = header_window && ::GetWindowRect(header_window, &header)
+                                  ? header.bottom - header.top
+                                  : row_height + 4;
+    const int rows = std::clamp(count, 1, shown_rows);
+    wxSize size(content_width_, header_height + row_height * rows + 2);
+    // Rows beyond a screenful scroll, and their scroll bar takes room from the column.
+    if (count > shown_rows) size.x += wxSystemSettings::GetMetric(wxSYS_VSCROLL_X, this);
     const int display = wxDisplay(this).GetClientArea().GetWidth();
     size.x = std::clamp(size.x, 200, std::max(200, display * 4 / 5));
-    wxRect row;
-    int rows = std::clamp(static_cast<int>(GetItemCount()), 1, shown_rows);
-    int row_height = GetItemCount() > 0 && GetItemRect(0, row) ? row.height : GetCharHeight() + 6;
-    size.y = std::max(size.y, row_height * (rows + 2));
     return size;
 }
 

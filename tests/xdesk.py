@@ -32,7 +32,10 @@ def close_window(window):
     delete = d.intern_atom("WM_DELETE_WINDOW")
     event = protocol.event.ClientMessage(window=w, client_type=protocols, data=(32, [delete, X.CurrentTime, 0, 0, 0]))
     w.send_event(event, event_mask=X.NoEventMask)
-    d.flush()
+    # A round trip before hanging up: an X server that notices the hang-up
+    # before it has read the request (one busy with another client, or one
+    # that holds the server grabbed) drops the request unread.
+    d.sync()
     d.close()
 
 

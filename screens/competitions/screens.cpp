@@ -33,7 +33,14 @@ void Mywin::highlight_season() {
     std::fputs(line.c_str(), stdout);
     std::fflush(stdout);
     build_screen({seasonpanel, seasons, "Choose a season.", "Seasons.", season_rows(*comp), "Back.", &Mywin::preshow,
-                  "Seasons."});
+                  "Seasons.", &Mywin::refresh_seasons});
+}
+
+void Mywin::refresh_seasons() {
+    Doc fresh = request(competition_path(member(*comp, "code")));
+    if (is_error(fresh)) return;
+    comp = fresh;
+    highlight_season();
 }
 
 void Mywin::preshow(wxListEvent& event) {

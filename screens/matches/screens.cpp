@@ -12,6 +12,10 @@ namespace scorvane {
 void Mywin::Vmatches() {
     matches = request(matches_path(member(*comp, "id"), season));
     if (is_error(matches)) return;
+    matches_screen();
+}
+
+void Mywin::matches_screen() {
     // The stored list keeps only the matches with a row, so rows and matches
     // correspond by position. Filtered where it lies: no match is copied.
     if (matches->is_object()) {
@@ -23,7 +27,15 @@ void Mywin::Vmatches() {
             list = Json::array();
     }
     std::vector<std::string> rows = match_rows(items(*matches, "matches"));
-    build_screen({cpanel, choices3, "Matches.", "Matches.", std::move(rows), "Back.", &Mywin::viewmatch, "Matches."});
+    build_screen({cpanel, choices3, "Matches.", "Matches.", std::move(rows), "Back.", &Mywin::viewmatch, "Matches.",
+                  &Mywin::refresh_matches});
+}
+
+void Mywin::refresh_matches() {
+    Doc fresh = request(matches_path(member(*comp, "id"), season));
+    if (is_error(fresh)) return;
+    matches = fresh;
+    matches_screen();
 }
 
 void Mywin::viewmatch(wxListEvent& event) {
@@ -41,8 +53,33 @@ void Mywin::viewmatch(wxListEvent& event) {
     std::vector<std::string> rows = match_detail_rows(*chosen);
     if (wxPanel* p = cpanel.get()) p->Hide();
     match = chosen;
+    details_screen(std::move(rows), &Mywin::refresh_match);
+}
+
+// The level-4 details of a table position or of a match. Only a match's
+// details fetch anything again on F5: a position's figures come with the table.
+void Mywin::details_screen(std::vector<std::string> rows, Refetch refresh) {
     build_screen({cpanel2, choices4, "Information.", "Information.", std::move(rows), "Back.", &Mywin::viewinfo2,
-                  "Information."});
+                  "Information.", refresh});
+}
+
+// F5 on a match's details asks for the matches again and shows the same
+// match (found by its id) as the service has it now. The match list beneath
+// keeps the matches it was built from, so its rows still lead to their matches.
+void Mywin::refresh_match() {
+    if (!match) return;
+    const Json id = member(*match, "id");
+    if (is_null(id)) return;
+    Doc fresh = request(matches_path(member(*comp, "id"), season));
+    if (is_error(fresh)) return;
+    for (const Json& candidate : items(*fresh, "matches"))
+        if (member(candidate, "id") == id && match_shown(candidate)) {
+            Doc chosen = std::make_shared<Json>(candidate);
+            std::vector<std::string> rows = match_detail_rows(*chosen);
+            match = chosen;
+            details_screen(std::move(rows), &Mywin::refresh_match);
+            return;
+        }
 }
 
 void Mywin::viewinfo2(wxListEvent& event) {

@@ -9,8 +9,38 @@ namespace scorvane {
 void Mywin::table() {
     standings = request(standings_path(member(*comp, "id"), season));
     if (is_error(standings)) return;
+    groups_screen();
+}
+
+void Mywin::groups_screen() {
     build_screen({cpanel, choices3, "Which table would you like?.", "Which table would you like?.",
-                  group_rows(*standings), "Back.", &Mywin::managecomp2, "Which table would you like?."});
+                  group_rows(*standings), "Back.", &Mywin::managecomp2, "Which table would you like?.",
+                  &Mywin::refresh_groups});
+}
+
+// F5 on the groups and on a table asks for the standings again; a failed
+// request keeps the standings held, so the screen shown goes on working.
+void Mywin::refresh_groups() {
+    Doc fresh = request(standings_path(member(*comp, "id"), season));
+    if (is_error(fresh)) return;
+    standings = fresh;
+    groups_screen();
+}
+
+void Mywin::refresh_table() {
+    Doc fresh = request(standings_path(member(*comp, "id"), season));
+    if (is_error(fresh)) return;
+    // The same table, found as its group row finds it; when the service no
+    // longer has it, the groups it has now, as the table's "Back." shows them.
+    const Json& entries = items(*standings, "standings");
+    const std::string group =
+        what >= 0 && static_cast<size_t>(what) < entries.size() ? group_row(entries[static_cast<size_t>(what)]) : "";
+    standings = fresh;
+    long k = find_group(*standings, group);
+    if (k >= 0)
+        viewtable(k);
+    else
+        groups_screen();
 }
 
 void Mywin::managecomp2(wxListEvent& event) {
@@ -34,7 +64,8 @@ void Mywin::managecomp2(wxListEvent& event) {
 void Mywin::viewtable(long chosen) {
     std::vector<std::string> rows = table_rows(table_of(*standings, chosen));
     what = chosen;
-    build_screen({cpanel, choices3, "Table.", "Table.", std::move(rows), "Back.", &Mywin::viewpos, "Table."});
+    build_screen({cpanel, choices3, "Table.", "Table.", std::move(rows), "Back.", &Mywin::viewpos, "Table.",
+                  &Mywin::refresh_table});
 }
 
 void Mywin::viewpos(wxListEvent& event) {
@@ -55,8 +86,7 @@ void Mywin::viewpos(wxListEvent& event) {
     const Json& element = rows[static_cast<size_t>(i)];
     std::vector<std::string> figures = position_rows(element);
     if (wxPanel* p = cpanel.get()) p->Hide();
-    build_screen({cpanel2, choices4, "Information.", "Information.", std::move(figures), "Back.", &Mywin::viewinfo2,
-                  "Information."});
+    details_screen(std::move(figures), nullptr);
 }
 
 }  // namespace scorvane

@@ -9,8 +9,20 @@ namespace scorvane {
 void Mywin::view_team(const Json& id) {
     team = request(team_path(id, season));
     if (is_error(team)) return;
+    team_screen();
+}
+
+void Mywin::team_screen() {
     std::string name = text_form(member(*team, "name"));
-    build_screen({cpanel3, choices5, name, name, team_rows(*team), "Back.", &Mywin::vmember, name});
+    build_screen({cpanel3, choices5, name, name, team_rows(*team), "Back.", &Mywin::vmember, name,
+                  &Mywin::refresh_team});
+}
+
+void Mywin::refresh_team() {
+    Doc fresh = request(team_path(member(*team, "id"), season));
+    if (is_error(fresh)) return;
+    team = fresh;
+    team_screen();
 }
 
 void Mywin::vmember(wxListEvent& event) {

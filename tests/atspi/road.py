@@ -81,18 +81,20 @@ class Road:
         self.stack.append([label, screen, 0])
         self.steps.append(Step("Return", FORWARD, screen, 0, label, len(self.stack) - 1, shot=shot))
 
-    def _back(self, by_row=None, rebuilt=None):
-        """Leaves the top screen by its "Back." row (or by the row given)."""
+    def _back(self, by_row=None, rebuilt=None, key="Return"):
+        """Leaves the top screen by its "Back." row (or by the row given), or
+        by a key that does what "Back." does (Escape), wherever the focus is."""
         top = self.stack[-1][1]
-        self._move_to(top.index("Back.") if by_row is None else by_row)
+        if key == "Return":
+            self._move_to(top.index("Back.") if by_row is None else by_row)
         self.stack.pop()
         if rebuilt is not None:
             label, screen = rebuilt
             self.stack[-1] = [label, screen, 0]
-            step = Step("Return", REBUILT, screen, 0, label, len(self.stack) - 1)
+            step = Step(key, REBUILT, screen, 0, label, len(self.stack) - 1)
         else:
             label, screen, row = self.stack[-1]
-            step = Step("Return", BACK, screen, row, label, len(self.stack) - 1)
+            step = Step(key, BACK, screen, row, label, len(self.stack) - 1)
         self.steps.append(step)
         return step
 
@@ -124,7 +126,7 @@ class Road:
 
         self._open("Information.", "competition information", expect.information(comp, year),
                    shot="04-information.png")
-        self._back()
+        self._back(key="Escape")   # Escape on the first row does what "Back." does
 
         standings_path = f"competitions/{comp['id']}/standings/?season={year}"
         standings = docs.get(standings_path)
@@ -157,7 +159,7 @@ class Road:
                    expect.match_details(match, self.zone), shot="11-match.png")
         self._open(expect.referee_row(referee), "referee", expect.person(referee), shot="12-referee.png")
         self._back(by_row=0)   # every row of the person screen returns; here the name row
-        self._back()   # the match list
+        self._back(key="Escape")   # the match list, from the match's first row
         self._back()   # the menu
         self._back()   # the season list
         self._back()   # the competition list

@@ -200,8 +200,8 @@ class Heard:
 
 
 def echo(key):
-    """Orca's key echo: Return is spoken; the arrow, Home and End keys are not."""
-    return ["return"] if key == "Return" else []
+    """Orca's key echo: Return and Escape are spoken; the arrow, Home and End keys are not."""
+    return {"Return": ["return"], "Escape": ["escape"]}.get(key, [])
 
 
 def arrival(title, screen, row, key=None):
