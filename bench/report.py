@@ -17,7 +17,7 @@ args.add_argument("--bin", required=True, help="the build's bin folder")
 args.add_argument("--runs", type=int, default=7, help="runs per figure")
 args.add_argument("--walks", type=int, default=5, help="walks of the road for the memory figure")
 args.add_argument("--sizes", default="10,100,1000,10000", help="row counts for the growth figure")
-args.add_argument("--only", default="startup,screens,growth,memory", help="which parts to run")
+args.add_argument("--only", default="startup,screens,growth,memory,slow", help="which parts to run")
 opts = args.parse_args()
 parts = set(opts.only.split(","))
 
@@ -34,16 +34,16 @@ class Standin:
     """scorvane-standin on a free loopback port; the settings the program
     needs point at it (in the environment of the children only)."""
 
-    def __init__(self, data=None):
+    def __init__(self, data=None, extra=(), scheme="http"):
         self.token = secrets.token_hex(16)
-        command = [tool("scorvane-standin"), "--port", "0"] + (["--data", data] if data else [])
+        command = [tool("scorvane-standin"), "--port", "0"] + (["--data", data] if data else []) + list(extra)
         self.proc = subprocess.Popen(command, env=dict(os.environ, SCORVANE_STANDIN_TOKEN=self.token),
                                      stdout=subprocess.PIPE, text=True)
         line = self.proc.stdout.readline()
         if "listening on" not in line:
             sys.exit("bench: the stand-in service did not start")
-        port = int(line.rsplit(":", 1)[1])
-        self.env = dict(os.environ, SCORVANE_BASE_URL=f"http://127.0.0.1:{port}/v4/", SCORVANE_TOKEN=self.token,
+        self.port = int(line.rsplit(":", 1)[1])
+        self.env = dict(os.environ, SCORVANE_BASE_URL=f"{scheme}://127.0.0.1:{self.port}/v4/", SCORVANE_TOKEN=self.token,
                         XDG_CONFIG_HOME=os.path.join(work, "config"))
 
     def stop(self):
@@ -232,6 +232,38 @@ try:
         grown = (last.median - first.median) * 1024
         lines.append(f"  growth from walk 1 to walk {opts.walks}: {grown:+.0f} KiB (median; goal: none beyond "
                      f"256 KiB of allocator noise): {'ok' if grown <= 256 else 'MISS'}")
+
+    if "slow" in parts:
+        heading("5. A slow network (every byte delayed 50 ms each way, HTTPS): Enter to the fetched screen shown")
+        keys = os.path.join(work, "keys")
+        os.makedirs(keys)
+        cert, key = os.path.join(keys, "cert.pem"), os.path.join(keys, "key.pem")
+        subprocess.run(["openssl", "req", "-x509", "-newkey", "ec", "-pkeyopt", "ec_paramgen_curve:prime256v1",
+                        "-nodes", "-days", "1", "-subj", "/CN=127.0.0.1", "-addext", "subjectAltName=IP:127.0.0.1",
+                        "-keyout", key, "-out", cert], check=True, capture_output=True)
+        secure = Standin(extra=["--tls-cert", cert, "--tls-key", key])
+        relay = subprocess.Popen([sys.executable, os.path.join(os.path.dirname(os.path.abspath(__file__)), "relay.py"),
+                                  str(secure.port), "--delay-ms", "50"], stdout=subprocess.PIPE, text=True)
+        try:
+            line = relay.stdout.readline()
+            if "listening on" not in line:
+                sys.exit("bench: the relay did not start")
+            relay_port = int(line.rsplit(":", 1)[1])
+            env = dict(secure.env, SCORVANE_BASE_URL=f"https://127.0.0.1:{relay_port}/v4/", BENCH_CA_FILE=cert)
+            samples, _, _ = parse(run([tool("bench_screens"), "slow", "--runs", str(opts.runs)], env))
+        finally:
+            relay.terminate()
+            tail = relay.communicate(timeout=30)[0]
+            secure.stop()
+        names = {"competition": "a competition (season list)", "standings": "standings (group list)",
+                 "matches380": "380-match list", "team": "team with its squad"}
+        for key, name in names.items():
+            floor = Figure(samples[(key, "floor")])
+            judged(name, Figure(samples[(key, "shown")]), floor, 1.3, "floor: one request on an open connection")
+            row("  of which: the handler, to its return", spread(Figure(samples[(key, "handler")])))
+        counted = [w for w in tail.split() if w.isdigit()]
+        lines.append(f"  connections through the relay, the program's and the floor's together: "
+                     f"{counted[-1] if counted else '?'} (one each is the goal)")
 finally:
     service.stop()
     shutil.rmtree(work, ignore_errors=True)

@@ -2,7 +2,7 @@
 # Builds the benchmarks and runs them against the local stand-in service.
 #
 #   bash bench/run.sh [BUILD_DIR] [--runs N] [--walks N] [--sizes 10,100,...]
-#                     [--only startup,screens,growth,memory]
+#                     [--only startup,screens,growth,memory,slow]
 #
 # BUILD_DIR defaults to build/. A folder that is not configured yet is
 # configured as RelWithDebInfo (figures from a Debug build mean little).

@@ -8,6 +8,10 @@
 //   bench_screens fetch PATH [--runs N]  one document's floor alone
 //   bench_screens make-growth DIR N      writes a data set whose competition
 //                                        list has N entries
+//   bench_screens slow [--runs N]        the screens that ask the service, over
+//                                        a slow network (bench/relay.py), each
+//                                        against one request on a connection
+//                                        that is open already
 //
 // The service is the one the program itself would use: SCORVANE_BASE_URL and
 // SCORVANE_TOKEN from the environment (neither is ever printed). The window
@@ -54,6 +58,7 @@
 #include "service/paths.hpp"
 #include "service/request.hpp"
 #include "shell/mywin.hpp"
+#include "shell/waiting.hpp"
 
 using namespace scorvane;
 
@@ -294,6 +299,42 @@ double fetch_ms(const std::string& path, bool as_program) {
     return ms_between(start, end);
 }
 
+// The floor over a slow network: one request on a connection that an earlier
+// request opened (its handshakes done), and its decoding; asked as the
+// program asks (gzip).
+class OpenConnection {
+public:
+    OpenConnection() : h_(curl_easy_init()) {}
+    ~OpenConnection() { curl_easy_cleanup(h_); }
+    OpenConnection(const OpenConnection&) = delete;
+    OpenConnection& operator=(const OpenConnection&) = delete;
+    double fetch_ms(const std::string& path) {
+        std::string body;
+        curl_slist* list = nullptr;
+        for (const auto& [name, value] : headers) list = curl_slist_append(list, (name + ": " + value).c_str());
+        curl_easy_setopt(h_, CURLOPT_URL, (baseurl + path).c_str());
+        curl_easy_setopt(h_, CURLOPT_HTTPHEADER, list);
+        curl_easy_setopt(h_, CURLOPT_ACCEPT_ENCODING, "gzip");
+        curl_easy_setopt(h_, CURLOPT_NOSIGNAL, 1L);
+        curl_easy_setopt(h_, CURLOPT_WRITEFUNCTION, collect);
+        curl_easy_setopt(h_, CURLOPT_WRITEDATA, &body);
+        if (!trusted_certificates.empty()) curl_easy_setopt(h_, CURLOPT_CAINFO, trusted_certificates.c_str());
+        auto start = Clock::now();
+        CURLcode rc = curl_easy_perform(h_);
+        Json doc = rc == CURLE_OK ? Json::parse(body, nullptr, false) : Json();
+        auto end = Clock::now();
+        long status = 0;
+        curl_easy_getinfo(h_, CURLINFO_RESPONSE_CODE, &status);
+        curl_easy_setopt(h_, CURLOPT_HTTPHEADER, nullptr);
+        curl_slist_free_all(list);
+        if (rc != CURLE_OK || status != 200 || doc.is_discarded()) fail("a request for the floor failed");
+        return ms_between(start, end);
+    }
+
+private:
+    CURL* h_;
+};
+
 void sample(const std::string& name, const char* kind, double ms) {
     std::printf("sample %s %s %.3f\n", name.c_str(), kind, ms);
     std::fflush(stdout);
@@ -368,6 +409,58 @@ void screens(int runs) {
     measure(
         "squad35", runs, "teams/1081/?season=2020",
         [&] { return timed_activate(win, win->choices4, team_row, win->choices5); }, [&] { back(win->choices5); });
+    win->Destroy();
+    settle();
+}
+
+// Each screen that asks the service, `runs` times (after one round that is
+// not counted): one request for its document on an open connection, then
+// the activation, then back.
+void measure_slow(const std::string& name, int runs, OpenConnection& open, const std::string& path,
+                  const std::function<Timing()>& activate_it, const std::function<void()>& close) {
+    for (int run = 0; run <= runs; ++run) {
+        double floor = open.fetch_ms(path);
+        Timing t = activate_it();
+        close();
+        settle();
+        if (run == 0) continue;
+        sample(name, "shown", t.shown_ms);
+        sample(name, "handler", t.handler_ms);
+        sample(name, "floor", floor);
+    }
+}
+
+// The screens that ask the service, over the network the service is reached
+// through (for the benchmark: a relay that delays every byte).
+void slow(int runs) {
+    Mywin* win = open_window();
+    OpenConnection open;
+    open.fetch_ms("competitions");  // opens the floor's connection
+
+    long pel = row_of(win->competitions, "Premier Example League");
+    measure_slow(
+        "competition", runs, open, "competitions/PEL",
+        [&] { return timed_activate(win, win->competitions, pel, win->seasons); }, [&] { back(win->seasons); });
+
+    open_menu(win, "Premier Example League", "2022");
+    long matches_row = row_of(win->choices2, "Matches");
+    measure_slow(
+        "matches380", runs, open, "competitions/2021/matches/?season=2022",
+        [&] { return timed_activate(win, win->choices2, matches_row, win->choices3); }, [&] { back(win->choices3); });
+    long table_row = row_of(win->choices2, "Table.");
+    measure_slow(
+        "standings", runs, open, "competitions/2021/standings/?season=2022",
+        [&] { return timed_activate(win, win->choices2, table_row, win->choices3); }, [&] { back(win->choices3); });
+
+    activate(win->choices2, "Table.");
+    activate(win->choices3, 0);
+    activate(win->choices3, 0);
+    const Json& team = member(table_of(*win->standings, win->what)[static_cast<size_t>(win->what2)], "team");
+    const std::string team_path = "teams/" + text_form(member(team, "id")) + "/?season=2022";
+    long team_row = row_starting(win->choices4, "Team: ");
+    measure_slow(
+        "team", runs, open, team_path, [&] { return timed_activate(win, win->choices4, team_row, win->choices5); },
+        [&] { back(win->choices5); });
     win->Destroy();
     settle();
 }
@@ -513,7 +606,7 @@ int number_after(int& i, int argc, char** argv) {
 int main(int argc, char** argv) {
     if (argc < 2) {
         std::fprintf(stderr,
-                     "usage: bench_screens screens|growth [--runs N] | memory [--walks N] | fetch PATH [--runs N] |\n"
+                     "usage: bench_screens screens|growth|slow [--runs N] | memory [--walks N] | fetch PATH [--runs N] |\n"
                      "       bench_screens make-growth DIR N\n");
         return 2;
     }
@@ -547,6 +640,8 @@ int main(int argc, char** argv) {
     // What the screens would cost if the service answered in another
     // encoding: a header of the same name replaces the one libcurl makes.
     if (const char* encoding = std::getenv("BENCH_ACCEPT_ENCODING")) headers["Accept-Encoding"] = encoding;
+    // A service with a test certificate (the slow network's stand-in speaks HTTPS).
+    if (const char* certificate = std::getenv("BENCH_CA_FILE")) trusted_certificates = certificate;
 
     curl_global_init(CURL_GLOBAL_DEFAULT);
     find_local_zone();
@@ -555,6 +650,8 @@ int main(int argc, char** argv) {
     wxApp::SetInstance(new wxApp);
     if (!wxEntryStart(wx_argc, wx_argv)) fail("no display");
     wxTheApp->CallOnInit();
+    // Requests wait as the program's do.
+    install_waiting();
     {
         NoBoxes boxes;
         if (mode == "screens")
@@ -565,6 +662,8 @@ int main(int argc, char** argv) {
             memory(walks);
         else if (mode == "fetch")
             fetch(path, runs);
+        else if (mode == "slow")
+            slow(runs);
         else
             fail("unknown mode " + mode);
     }

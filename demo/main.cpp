@@ -1,6 +1,10 @@
-// scorvane-standin --data DIR [--port N] [--rate-limit N] [--fault KIND[:PATH]]...
+// scorvane-standin --data DIR [--port N] [--rate-limit N [--rate-window SECONDS]] [--fault KIND[:PATH]]...
 //                  [--redirect-to URL] [--stall-ms N] [--oversize-bytes N]
 //                  [--tls-cert FILE --tls-key FILE]
+// With --rate-limit, N requests are allowed in a window of 60 seconds (or
+// --rate-window SECONDS) that begins with the first request after the last
+// window ended; every answer then carries X-Requests-Available-Minute and
+// X-RequestCounter-Reset, and a request over the limit gets 429.
 // The token comes from the environment variable SCORVANE_STANDIN_TOKEN, so
 // that it shows neither in the process list nor in any output.
 //
@@ -27,7 +31,8 @@ void on_signal(int) {
 }
 
 const char* const usage =
-    "usage: scorvane-standin [--data DIR] [--port N] [--rate-limit N] [--fault KIND[:PATH]]...\n"
+    "usage: scorvane-standin [--data DIR] [--port N] [--rate-limit N [--rate-window SECONDS]]\n"
+    "                        [--fault KIND[:PATH]]...\n"
     "                        [--redirect-to URL] [--stall-ms N] [--oversize-bytes N]\n"
     "                        [--tls-cert FILE --tls-key FILE]\n";
 
@@ -67,7 +72,14 @@ int main(int argc, char** argv) {
             options.data = next();
         else if (arg == "--rate-limit")
             options.requests_per_minute = std::atoi(next().c_str());
-        else if (arg == "--fault") {
+        else if (arg == "--rate-window") {
+            long seconds = std::atol(next().c_str());
+            if (seconds <= 0) {
+                std::fprintf(stderr, "scorvane-standin: --rate-window needs a number of seconds above 0\n");
+                return 2;
+            }
+            options.window = std::chrono::seconds(seconds);
+        } else if (arg == "--fault") {
             std::string form = next();
             auto fault = standin::parse_fault(form);
             if (!fault) {

@@ -15,6 +15,34 @@ namespace fs = std::filesystem;
 
 namespace {
 
+void answer_error(httplib::Response& res, int status, const std::string& message);
+
+void set_limit_headers(httplib::Response& res, long available, long reset) {
+    res.set_header("X-Requests-Available-Minute", std::to_string(available));
+    res.set_header("X-RequestCounter-Reset", std::to_string(reset));
+}
+
+// The service's refusal for asking too often, with its headers.
+void answer_too_many(httplib::Response& res, long wait) {
+    set_limit_headers(res, 0, wait);
+    answer_error(res, 429, "You reached your request limit. Wait " + std::to_string(wait) + " seconds.");
+}
+
+// Hands each connection to a thread of the pool, counting them.
+class CountingPool : public httplib::TaskQueue {
+public:
+    CountingPool(std::size_t threads, std::atomic<int>& count) : pool_(threads), count_(count) {}
+    void enqueue(std::function<void()> job) override {
+        ++count_;
+        pool_.enqueue(std::move(job));
+    }
+    void shutdown() override { pool_.shutdown(); }
+
+private:
+    httplib::ThreadPool pool_;
+    std::atomic<int>& count_;
+};
+
 void answer_error(httplib::Response& res, int status, const std::string& message) {
     res.status = status;
     std::string body = "{\"message\":\"" + message + "\",\"errorCode\":" + std::to_string(status) + "}";
@@ -172,6 +200,11 @@ Server::Server(Options options) : options_(std::move(options)) {
         res.set_redirect(req.matches[1] == "a" ? "/loop/b" : "/loop/a");
     });
     http_->Get(".*", [this](const httplib::Request& req, httplib::Response& res) { serve(req, res); });
+    // Connections stay open for the client's next request, as the service's do.
+    http_->set_keep_alive_max_count(1000);
+    http_->set_keep_alive_timeout(options_.keep_alive.count());
+    // Each open connection holds a thread: enough for a few kept ones beside the rest.
+    http_->new_task_queue = [this] { return new CountingPool(16, connections_); };
 }
 
 Server::~Server() { stop(); }
@@ -198,7 +231,27 @@ void Server::interrupt() {
 
 void Server::stop() {
     interrupt();
+    hang_up();
     if (thread_.joinable()) thread_.join();
+}
+
+void Server::hang_up() {
+    if (port_ <= 0) return;
+    std::error_code ec;
+    for (const auto& entry : fs::directory_iterator("/proc/self/fd", ec)) {
+        int fd = -1;
+        try {
+            fd = std::stoi(entry.path().filename().string());
+        } catch (...) {
+            continue;
+        }
+        sockaddr_storage mine{}, theirs{};
+        socklen_t mine_len = sizeof mine, theirs_len = sizeof theirs;
+        if (getsockname(fd, reinterpret_cast<sockaddr*>(&mine), &mine_len) != 0 || mine.ss_family != AF_INET) continue;
+        // Accepted connections only: the listening socket has no peer.
+        if (getpeername(fd, reinterpret_cast<sockaddr*>(&theirs), &theirs_len) != 0) continue;
+        if (ntohs(reinterpret_cast<sockaddr_in*>(&mine)->sin_port) == port_) shutdown(fd, SHUT_RDWR);
+    }
 }
 
 std::string Server::base_url() const {
@@ -304,7 +357,12 @@ bool Server::misbehave(const Fault& fault, const httplib::Request& req, const st
             res.set_redirect(fault.target + relative);
             return true;
         case FaultKind::status_document:
-            answer_error(res, fault.status, status_words(fault.status));
+            if (fault.status == 429) {
+                ++refusals_;
+                answer_too_many(res, fault.wait_seconds);
+            } else {
+                answer_error(res, fault.status, status_words(fault.status));
+            }
             return true;
         case FaultKind::status_text:
             res.status = fault.status;
@@ -319,14 +377,22 @@ std::string Server::last_token() const {
     return last_token_;
 }
 
-bool Server::over_limit() {
-    if (options_.requests_per_minute <= 0) return false;
-    auto now = std::chrono::steady_clock::now();
+std::optional<Server::LimitState> Server::take_request() {
+    if (options_.requests_per_minute <= 0) return std::nullopt;
+    const auto now = std::chrono::steady_clock::now();
     std::lock_guard<std::mutex> lock(mutex_);
-    while (!recent_.empty() && now - recent_.front() > std::chrono::minutes(1)) recent_.pop_front();
-    if (static_cast<int>(recent_.size()) >= options_.requests_per_minute) return true;
-    recent_.push_back(now);
-    return false;
+    // A window begins with the first request after the last one ended.
+    if (!window_start_ || now >= *window_start_ + options_.window) {
+        window_start_ = now;
+        window_used_ = 0;
+    }
+    LimitState state{};
+    state.over = window_used_ >= options_.requests_per_minute;
+    if (!state.over) ++window_used_;
+    state.available = options_.requests_per_minute - window_used_;
+    auto left = std::chrono::duration_cast<std::chrono::milliseconds>(*window_start_ + options_.window - now);
+    state.reset = (left.count() + 999) / 1000;  // whole seconds, rounded up
+    return state;
 }
 
 void Server::serve(const httplib::Request& req, httplib::Response& res) {
@@ -351,9 +417,13 @@ void Server::serve(const httplib::Request& req, httplib::Response& res) {
                      "Please check your subscription.");
         return;
     }
-    if (over_limit()) {
-        answer_error(res, 429, "You reached your request limit. Wait 60 seconds.");
-        return;
+    if (auto limit = take_request()) {
+        if (limit->over) {
+            ++refusals_;
+            answer_too_many(res, limit->reset);
+            return;
+        }
+        set_limit_headers(res, limit->available, limit->reset);
     }
     if (req.path.compare(0, prefix.size(), prefix) != 0) {
         answer_error(res, 404, "The resource you are looking for does not exist.");

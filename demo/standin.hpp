@@ -32,6 +32,11 @@ struct Options {
     std::chrono::milliseconds stall{10'000};
     // The size of the oversized bodies.
     std::size_t oversize_bytes = std::size_t{2} << 20;
+    // The length of the request limit's window: requests_per_minute are
+    // allowed from the first request of a window until it ends.
+    std::chrono::seconds window{60};
+    // How long a connection is kept open for the client's next request.
+    std::chrono::seconds keep_alive{60};
 };
 
 // What a fault does to the answer of a request it applies to.
@@ -58,6 +63,9 @@ struct Fault {
     int times = -1;      // how many more requests it applies to; -1: every one
     int status = 503;    // for status_document and status_text
     std::string target;  // for redirect_away: the base URL the request is sent on to
+    // For status_document with 429: the seconds the refusal asks the client
+    // to wait (in its headers and its message).
+    long wait_seconds = 0;
 };
 
 // The command line's form of a fault, "KIND[:PATH]": KIND is one of stall,
@@ -91,6 +99,10 @@ public:
     std::string base_url() const;
     // How many requests arrived, and the token of the last one (for tests).
     int requests() const { return count_.load(); }
+    // How many connections clients opened (for tests).
+    int connections() const { return connections_.load(); }
+    // How many answers were refusals for asking too often (for tests).
+    int refusals() const { return refusals_.load(); }
     std::string last_token() const;
 
     // Faults apply in the order they were added; the first that matches a
@@ -108,7 +120,15 @@ private:
         std::regex path;
     };
     void serve(const httplib::Request& req, httplib::Response& res);
-    bool over_limit();
+    // Counts a request against the limit: the two headers the answer carries
+    // and whether the request is over the limit. Nothing without a limit.
+    struct LimitState {
+        long available, reset;
+        bool over;
+    };
+    std::optional<LimitState> take_request();
+    // Ends the connections clients keep open, so that stopping need not wait for them.
+    void hang_up();
     std::optional<Fault> take_fault(const std::string& path);
     // Answers with the fault; false when the request is to be served as usual afterwards.
     bool misbehave(const Fault& fault, const httplib::Request& req, const std::string& relative,
@@ -120,11 +140,14 @@ private:
     std::thread thread_;
     std::atomic<int> count_{0};
     std::atomic<int> applied_{0};
+    std::atomic<int> connections_{0};
+    std::atomic<int> refusals_{0};
     std::atomic<bool> stopping_{false};
     std::atomic<unsigned> released_{0};  // grows each time stalled answers are let go
     mutable std::mutex mutex_;
     std::string last_token_;
-    std::deque<std::chrono::steady_clock::time_point> recent_;
+    std::optional<std::chrono::steady_clock::time_point> window_start_;
+    int window_used_ = 0;
     std::vector<ActiveFault> faults_;
 };
 

@@ -30,6 +30,13 @@ std::string escape_piece(std::string_view text);
 
 inline std::string competitions_path() { return build_path({"competitions"}); }
 inline std::string competition_path(const Json& code) { return build_path({"competitions/", code}); }
+// The path of a competition of the competition list: by its code, or by its
+// id when it has no code (the service lists some competitions so, and takes
+// either in the path).
+inline std::string competition_path_of(const Json& entry) {
+    const Json& code = member(entry, "code");
+    return competition_path(is_null(code) ? member(entry, "id") : code);
+}
 inline std::string standings_path(const Json& id, const std::string& season) {
     return build_path({"competitions/", id, "/standings/?season=", PathPiece::data(season)});
 }

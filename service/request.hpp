@@ -30,11 +30,25 @@ struct Limits {
 };
 extern Limits limits;
 
+// A PEM file of certificates to trust instead of the system's; empty: the
+// system's. Only code inside the process sets it (benchmarks over a test
+// certificate); no setting and no environment variable reaches it.
+extern std::string trusted_certificates;
+
 // Fetches baseurl + path. The result is the decoded document, or one of the
-// two error texts as a JSON string.
+// two error texts as a JSON string. The exchange runs on a thread of its
+// own while the caller waits as the installed hook says (service/waiting.hpp),
+// over one connection kept for the whole run. A refusal for asking too often
+// is waited out (at most three waits in a row), and when the last answer
+// said no request is left, the request waits for the counter first.
 Doc request(const std::string& path);
 
-// Shows the error box and returns true when `e` is a text; else false.
+// Whether a result of request is the user's cancellation of the wait: a
+// failure like the not-sent text, but one that nobody needs to be told of.
+bool was_cancelled(const Doc& result);
+
+// Shows the error box and returns true when `e` is a text; else false. A
+// cancelled request gives true without a box.
 bool is_error(const Doc& e);
 
 // The service's own account of an error answer: its errorCode (0 when it

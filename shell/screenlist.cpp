@@ -85,6 +85,14 @@ void mark_in_front(wxWindow* panel, bool in_front) {
     atk_object_set_name(gtk_widget_get_accessible(widget), name ? name : "");
 }
 
+void mark_as_notice(wxWindow* box, const wxString& text) {
+    auto* widget = box ? static_cast<GtkWidget*>(box->GetHandle()) : nullptr;
+    if (!widget) return;
+    AtkObject* accessible = gtk_widget_get_accessible(widget);
+    atk_object_set_role(accessible, ATK_ROLE_ALERT);
+    atk_object_set_description(accessible, text.utf8_str());
+}
+
 void label_field(wxWindow& label, wxWindow& field, const wxString& description) {
     auto* label_widget = static_cast<GtkWidget*>(label.GetHandle());
     auto* field_widget = static_cast<GtkWidget*>(field.GetHandle());

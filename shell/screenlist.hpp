@@ -48,6 +48,12 @@ void announce_windows_shown_early();
 // title again. Nothing to do on Windows.
 void mark_in_front(wxWindow* panel, bool in_front);
 
+// Tells assistive technology that a small box of ours is a notice, to be
+// read out whole when it appears (its caption and `text`), as a message box
+// is. On GTK a window of ours is taken for a plain frame otherwise; the
+// native Windows dialog already is read so.
+void mark_as_notice(wxWindow* box, const wxString& text);
+
 // Makes `label` the label of the entry field `field` for assistive
 // technology: the field's name is the label's text (without its mnemonic
 // marker), and the mnemonic moves the focus to the field. On Windows the
@@ -63,6 +69,7 @@ void mark_as_dialog(wxWindow& window);
 
 #ifdef __WXMSW__
 
+inline void mark_as_notice(wxWindow*, const wxString&) {}
 inline void name_boxes_by_caption() {}
 inline void announce_windows_shown_early() {}
 inline void mark_in_front(wxWindow*, bool) {}

@@ -18,6 +18,7 @@
 #include "service/paths.hpp"
 #include "shell/mywin.hpp"
 #include "shell/program_icon.hpp"
+#include "shell/waiting.hpp"
 #include "shell/settings_dialog.hpp"
 
 namespace scorvane {
@@ -77,6 +78,7 @@ int main() {
         baseurl = s.base_url;
     };
     use(*settings);
+    install_waiting();
 
     Doc result = request(competitions_path());
     while (auto mended = asked.after_refusal()) {

@@ -7,6 +7,7 @@
 #include <wx/init.h>
 
 #include "format/dates.hpp"
+#include "shell/waiting.hpp"
 
 int main(int argc, char** argv) {
     testing::InitGoogleTest(&argc, argv);
@@ -18,6 +19,8 @@ int main(int argc, char** argv) {
         return 1;
     }
     wxTheApp->CallOnInit();
+    // Requests wait as the program's do: the window alive, the box after a second.
+    scorvane::install_waiting();
     int status = RUN_ALL_TESTS();
     wxEntryCleanup();
     return status;

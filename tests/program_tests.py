@@ -43,10 +43,10 @@ def keys(window, *names):
 
 
 class Standin:
-    def __init__(self):
+    def __init__(self, *extra):
         self.token = secrets.token_hex(16)
         env = dict(os.environ, SCORVANE_STANDIN_TOKEN=self.token)
-        self.proc = subprocess.Popen([STANDIN, "--port", "0", "--data", opts.data], env=env,
+        self.proc = subprocess.Popen([STANDIN, "--port", "0", "--data", opts.data, *extra], env=env,
                                      stdout=subprocess.PIPE, text=True)
         line = self.proc.stdout.readline()
         self.port = int(line.rsplit(":", 1)[1])
@@ -144,6 +144,63 @@ try:
         keys(win, "End", "Return")
     status, out, err = finish(proc)
     check("Exit. after settings from the file", status == 0, f"status {status}")
+
+    # A service that does not answer: the box "Please wait" after a second,
+    # and Escape cancels. At start, before any window, the box stands alone,
+    # and cancelling ends the program as a failed start does, but without an
+    # error box.
+    stalled = Standin("--fault", "stall:^competitions$", "--stall-ms", "60000")
+    try:
+        env = {"SCORVANE_BASE_URL": stalled.url, "SCORVANE_TOKEN": stalled.token}
+        proc = start(env, home)
+        box = find_window("Please wait")
+        check("at start a stalled answer brings the box Please wait", box is not None)
+        check("no main window behind the box", find_window(TITLE, timeout=0.5) is None)
+        if box:
+            keys(box, "Escape")
+        status, out, err = finish(proc)
+        check("Escape in the box at start ends with status 0, printing nothing", status == 0 and out == "",
+              f"status {status} out {out!r}")
+        check("no error box after Cancel", find_window("Oh, no!", timeout=0.5) is None)
+    finally:
+        stalled.stop()
+    # On a competition (the first row's): a key pressed during the wait
+    # changes nothing behind the box, and after Escape the activated row is
+    # still the one in focus: Enter asks for the same competition again.
+    stalled = Standin("--fault", "stall:^competitions/CEC$", "--stall-ms", "60000")
+
+    def box_gone():
+        end = time.time() + 10
+        while time.time() < end and find_window("Please wait", timeout=0.1) is not None:
+            time.sleep(0.1)
+        return find_window("Please wait", timeout=0.1) is None
+
+    try:
+        env = {"SCORVANE_BASE_URL": stalled.url, "SCORVANE_TOKEN": stalled.token}
+        proc = start(env, home)
+        win = find_window(TITLE)
+        box = None
+        if win:
+            keys(win, "Return", "Down")  # the first competition, whose answer never comes; Down meanwhile
+            box = find_window("Please wait")
+        check("a stalled answer brings the box Please wait", box is not None)
+        if box:
+            keys(box, "Escape")
+            check("Escape closes the box", box_gone())
+            check("no error box after Cancel", find_window("Oh, no!", timeout=0.5) is None)
+            keys(win, "Return")        # the same row: the same competition, the box again
+            again = find_window("Please wait")
+            check("after Cancel the activated row is still in focus", again is not None)
+            if again:
+                keys(again, "Escape")
+                box_gone()
+            keys(win, "End", "Return")  # still the competition list: "Exit."
+        status, out, err = finish(proc)
+        check("after Cancel the competition list is in front: Exit. ends with 0", status == 0,
+              f"status {status} err {err[-500:]}")
+        check("no competition was opened", "Competition members" not in out, out)
+    finally:
+        stalled.stop()
 
     # A launcher whose library is missing says so and fails.
     lonely = tempfile.mkdtemp(prefix="scorvane-lonely-")

@@ -9,10 +9,11 @@ class Standin:
     """The stand-in service on a free port of this computer, serving `data`
     to a token of its own."""
 
-    def __init__(self, bin_dir, data):
+    def __init__(self, bin_dir, data, *extra):
         self.token = secrets.token_hex(16)
         env = dict(os.environ, SCORVANE_STANDIN_TOKEN=self.token)
-        self.proc = subprocess.Popen([os.path.join(bin_dir, "scorvane-standin"), "--port", "0", "--data", data],
+        self.proc = subprocess.Popen([os.path.join(bin_dir, "scorvane-standin"), "--port", "0", "--data", data,
+                                      *extra],
                                      env=env, stdout=subprocess.PIPE, text=True)
         line = self.proc.stdout.readline()   # "listening on 127.0.0.1:PORT"
         self.url = f"http://127.0.0.1:{int(line.rsplit(':', 1)[1])}/v4/"

@@ -4,7 +4,10 @@
 // part makes sure the stand-in really misbehaves the way each fault claims.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <csignal>
+#include <functional>
+#include <thread>
 #include <cstdlib>
 #include <regex>
 
@@ -18,10 +21,14 @@
 #include <wx/modalhook.h>
 #include <wx/msgdlg.h>
 #include <wx/stattext.h>
+#include <wx/timer.h>
+#include <wx/dialog.h>
 
 #include "service/paths.hpp"
 #include "service/request.hpp"
 #include "shell/mywin.hpp"
+#include "shell/waiting.hpp"
+#include "service/limit.hpp"
 #include "gui_support.hpp"
 #include "support.hpp"
 
@@ -526,6 +533,7 @@ struct FaultCase {
     Text expected;
     std::chrono::milliseconds whole{0};  // a time limit for the exchange, when it matters
     std::size_t body_bytes = 0;          // a cap on the body, when it matters
+    int times = 1;                       // how many requests in a row the fault meets
 };
 
 // The stand-in's oversized bodies are 2 MiB; the largest demo document is
@@ -548,7 +556,10 @@ const FaultCase faults[] = {
     // The certificate is refused before any redirect can be seen, as long as
     // the client offers no way to trust a test certificate.
     {"redirect_from_https_to_http", Via::secure_to_http, FaultKind::redirect_away, 0, Text::not_sent},
-    {"429_with_errorCode", Via::home, FaultKind::status_document, 429, Text::service_error},
+    // A refusal for asking too often is waited out three times (a second
+    // each: the stand-in's refusal says the counter starts again at once);
+    // the fourth in a row is told.
+    {"429_with_errorCode_four_times", Via::home, FaultKind::status_document, 429, Text::service_error, {}, 0, 4},
     {"429_as_text", Via::home, FaultKind::status_text, 429, Text::not_sent},
     {"500_with_errorCode", Via::home, FaultKind::status_document, 500, Text::service_error},
     {"500_as_text", Via::home, FaultKind::status_text, 500, Text::not_sent},
@@ -610,7 +621,7 @@ TEST_P(FaultOnScreen, ShowsTheRightTextAndLeavesTheScreenAsItWas) {
     std::string answered_by = s.home.base_url();
     switch (fault.via) {
         case Via::home:
-            s.home.add_fault(Fault{fault.kind, road.request, 1, fault.status, ""});
+            s.home.add_fault(Fault{fault.kind, road.request, fault.times, fault.status, ""});
             break;
         case Via::away:
             s.home.add_fault(Fault{fault.kind, road.request, 1, 0, s.elsewhere.base_url()});
@@ -658,8 +669,8 @@ TEST_P(FaultOnScreen, ShowsTheRightTextAndLeavesTheScreenAsItWas) {
     // Who saw the request.
     switch (fault.via) {
         case Via::home:
-            EXPECT_EQ(s.home.faults_applied(), home_faults + 1);
-            EXPECT_EQ(s.home.requests(), home_requests + 1);
+            EXPECT_EQ(s.home.faults_applied(), home_faults + fault.times);
+            EXPECT_EQ(s.home.requests(), home_requests + fault.times);
             break;
         case Via::away:
             EXPECT_EQ(s.home.faults_applied(), home_faults + 1);
@@ -688,3 +699,224 @@ TEST_P(FaultOnScreen, ShowsTheRightTextAndLeavesTheScreenAsItWas) {
 
 INSTANTIATE_TEST_SUITE_P(Faults, FaultOnScreen, testing::Combine(testing::ValuesIn(roads), testing::ValuesIn(faults)),
                          case_name);
+
+// --- Waiting for the service -----------------------------------------------
+
+namespace {
+
+using namespace std::chrono_literals;
+
+// Runs `step` every few milliseconds, in whichever event loop runs: also in
+// the loops a request waits in.
+struct Every : wxTimer {
+    std::function<void()> step;
+    explicit Every(std::function<void()> f, int ms = 20) : step(std::move(f)) { Start(ms); }
+    ~Every() override { Stop(); }
+    void Notify() override { step(); }
+};
+
+// The wait box, when one is shown.
+wxDialog* wait_box() {
+    for (wxWindow* top : wxTopLevelWindows)
+        if (auto* box = dynamic_cast<wxDialog*>(top); box && box->IsShown() && box->GetTitle() == wait_caption)
+            return box;
+    return nullptr;
+}
+
+std::string text_of(wxWindow* box) {
+    // The box breaks its text into lines to keep narrow; the text is one sentence.
+    for (wxWindow* child : box->GetChildren())
+        if (auto* label = dynamic_cast<wxStaticText*>(child)) {
+            std::string text = label->GetLabel().utf8_string();
+            std::replace(text.begin(), text.end(), '\n', ' ');
+            return text;
+        }
+    return "";
+}
+
+// A key pressed on the wait box, as the box's window gets it.
+void press_escape(wxWindow* box) {
+    wxKeyEvent key(wxEVT_CHAR_HOOK);
+    key.m_keyCode = WXK_ESCAPE;
+    key.SetEventObject(box);
+    box->ProcessWindowEvent(key);
+}
+
+ScreenList* focused_list(Mywin* win) {
+    for (wxWindow* child : win->GetChildren())
+        if (auto* panel = dynamic_cast<wxPanel*>(child); panel && has_keyboard_focus(list_of(panel)))
+            return list_of(panel);
+    return nullptr;
+}
+
+class WaitOnScreen : public testing::TestWithParam<Road> {
+protected:
+    static inline std::unique_ptr<Servers> servers;
+    static void SetUpTestSuite() {
+        std::signal(SIGPIPE, SIG_IGN);
+        servers = std::make_unique<Servers>();
+    }
+    static void TearDownTestSuite() { servers.reset(); }
+    void SetUp() override {
+        baseurl = servers->home.base_url();
+        headers = {{"X-Auth-Token", servers->token}};
+        scorvane::competitions = request(competitions_path());
+        ASSERT_TRUE(scorvane::competitions->is_object());
+    }
+    void TearDown() override { servers->home.clear_faults(); }
+};
+
+std::string road_name(const testing::TestParamInfo<Road>& info) { return info.param.name; }
+
+}  // namespace
+
+// A stalled answer at every screen that asks the service: the window stays
+// alive and takes no activation meant for the screens (the real keys: the
+// program tests), the box comes after about
+// a second, and Escape cancels at once: no error box, the screen and the
+// keyboard as they were, and nothing more is sent.
+TEST_P(WaitOnScreen, TheBoxComesAfterASecondAndCancelLeavesTheScreenAsItWas) {
+    const Road& road = GetParam();
+    Servers& s = *servers;
+    Session session;
+    std::optional<WindowView> back_to;
+    road.walk(session, back_to);
+    ASSERT_FALSE(HasFailure()) << "the road to the screen failed";
+    const WindowView before = view_of(session.win);
+    const WindowView expected = back_to ? *back_to : before;
+
+    ScreenList* list = focused_list(session.win);
+    ASSERT_NE(list, nullptr);
+
+    s.home.add_fault(Fault{FaultKind::stall, road.request, 1, 0, ""});
+    const int requests = s.home.requests();
+    Boxes boxes;
+    bool tried_keys = false;
+    std::optional<WaitClock::duration> box_after;
+    std::string box_text;
+    wxWindow* box_parent = nullptr;
+    std::optional<WaitClock::time_point> cancelled_at;
+    const auto start = WaitClock::now();
+    Every watch([&] {
+        if (!tried_keys) {
+            // While it waits: the row activated again (Enter held down, or a
+            // double click), meant for the screen behind.
+            tried_keys = true;
+            list->ActivateRow(list->GetFocusedRow());
+            return;
+        }
+        wxDialog* box = wait_box();
+        if (!box || cancelled_at) return;
+        box_after = WaitClock::now() - start;
+        box_text = text_of(box);
+        box_parent = box->GetParent();
+        cancelled_at = WaitClock::now();
+        press_escape(box);
+    });
+    session.enter();
+    const auto ended = WaitClock::now();
+    pump();
+
+    EXPECT_TRUE(tried_keys);
+    ASSERT_TRUE(box_after) << "no wait box";
+    EXPECT_GE(*box_after, 900ms) << "the box came before the answer was slow";
+    EXPECT_LT(*box_after, 5s);
+    EXPECT_EQ(box_text, "Waiting for the service.");
+    EXPECT_EQ(box_parent, session.win);
+    ASSERT_TRUE(cancelled_at);
+    EXPECT_LT(ended - *cancelled_at, 2s) << "Cancel did not end the wait at once";
+    EXPECT_EQ(wait_box(), nullptr);
+    EXPECT_TRUE(boxes.shown.empty()) << "a cancelled request told of an error: " << boxes.shown[0].message;
+    EXPECT_EQ(view_of(session.win), expected);
+    EXPECT_EQ(s.home.requests(), requests + 1);
+
+    // Nothing more is sent, also once the service would answer.
+    s.home.clear_faults();
+    pump();
+    EXPECT_EQ(s.home.requests(), requests + 1);
+
+    // Enter again on the same row does what it should.
+    session.enter();
+    wxPanel* opened = (session.win->*road.opens).get();
+    ASSERT_NE(opened, nullptr);
+    EXPECT_TRUE(opened->IsShown());
+    EXPECT_TRUE(has_keyboard_focus(list_of(opened)));
+}
+
+INSTANTIATE_TEST_SUITE_P(Stalled, WaitOnScreen, testing::ValuesIn(roads), road_name);
+
+// A walk over ten screens that ask the service, against a service that allows
+// three requests in twelve seconds: every request goes over the one
+// connection of the start, and the walk waits for the counter where the
+// answers say nothing is left, so it meets no refusal. The box says so.
+TEST(KeptConnection, TenFetchingScreensUseOneConnectionAndPacingMeetsNoRefusal) {
+    standin::Options options{demo, test_token(), 3};
+    options.window = 12s;
+    standin::Server server(options);
+    ASSERT_GT(server.bind(0), 0);
+    server.start();
+    baseurl = server.base_url();
+    headers = {{"X-Auth-Token", options.token}};
+    scorvane::competitions = request(competitions_path());
+    ASSERT_TRUE(scorvane::competitions->is_object());
+
+    Boxes boxes;
+    std::vector<std::string> told;
+    int waits = 0;
+    bool showing = false;
+    Every watch([&] {
+        wxDialog* box = wait_box();
+        if (box && !showing) ++waits;
+        showing = box != nullptr;
+        if (box) {
+            std::string text = text_of(box);
+            if (told.empty() || told.back() != text) told.push_back(text);
+        }
+    });
+    {
+        Session s;
+        s.open_menu("Premier Example League", "2022");                   // 2: the competition
+        s.choose(s.win->choices2, "Table.");                             // 3: the standings
+        s.choose(s.win->choices3, 0);
+        s.choose(s.win->choices3, 0);
+        s.choose(s.win->choices4, s.row_starting(s.win->choices4, "Team: "));  // 4: a team
+        ASSERT_TRUE(s.win->choices5);
+        s.choose(s.win->choices5, s.win->choices5->GetRowCount() - 1);
+        s.choose(s.win->choices4, s.win->choices4->GetRowCount() - 1);
+        s.choose(s.win->choices3, s.win->choices3->GetRowCount() - 1);  // 5: the standings again
+        s.choose(s.win->choices3, s.win->choices3->GetRowCount() - 1);
+        s.choose(s.win->choices2, "Matches");                            // 6: the matches
+        s.choose(s.win->choices3, 0);
+        s.choose(s.win->choices4, s.row_starting(s.win->choices4, "Home Team: "));  // 7
+        s.choose(s.win->choices5, s.win->choices5->GetRowCount() - 1);
+        s.choose(s.win->choices4, s.row_starting(s.win->choices4, "Away Team: "));  // 8
+        ASSERT_TRUE(s.win->choices5);
+        s.choose(s.win->choices5, s.win->choices5->GetRowCount() - 1);
+        s.choose(s.win->choices4, s.win->choices4->GetRowCount() - 1);
+        s.choose(s.win->choices3, s.win->choices3->GetRowCount() - 1);
+        s.choose(s.win->choices2, s.win->choices2->GetRowCount() - 1);
+        s.choose(s.win->seasons, s.win->seasons->GetRowCount() - 1);
+        s.open_menu("Continental Example Cup", "2023");                  // 9
+        s.choose(s.win->choices2, "Table.");                             // 10
+        s.choose(s.win->choices3, s.win->choices3->GetRowCount() - 1);
+        s.choose(s.win->choices2, "Matches");                            // 11
+        ASSERT_TRUE(s.win->cpanel);
+        EXPECT_EQ(s.win->choices3->GetName(), "Matches.");
+    }
+    EXPECT_TRUE(boxes.shown.empty()) << boxes.shown[0].message;
+    EXPECT_EQ(server.requests(), 11);
+    EXPECT_EQ(server.refusals(), 0);
+    EXPECT_EQ(server.connections(), 1);
+    // The counter was waited for (three times, unless the walk was slower than
+    // the service's windows); each box told how long.
+    EXPECT_GE(waits, 1);
+    EXPECT_LE(waits, 3);
+    const std::regex limit_text(
+        "The service allows only a few requests a minute\\. Scorvane asks again in ([0-9]+) seconds?\\.");
+    for (const auto& text : told) {
+        std::smatch m;
+        ASSERT_TRUE(std::regex_match(text, m, limit_text)) << text;
+        EXPECT_GE(std::stoi(m[1]), 1);
+        EXPECT_LE(std::stoi(m[1]), 13);
+    }
+}

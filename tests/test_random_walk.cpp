@@ -410,6 +410,7 @@ struct WalkFault {
     int status;
     bool service_error;  // else the not-sent text
     bool stall;          // needs a short time limit
+    bool waited_out = false;  // no failure: the program waits and asks again by itself
 };
 
 const WalkFault walk_faults[] = {
@@ -419,7 +420,9 @@ const WalkFault walk_faults[] = {
     {"bad chunked", Via::home, FaultKind::bad_chunked, 0, false, false},
     {"redirect loop", Via::home, FaultKind::redirect_loop, 0, false, false},
     {"streamed body over the cap", Via::home, FaultKind::oversize_unsized, 0, false, false},
-    {"429 with errorCode", Via::home, FaultKind::status_document, 429, true, false},
+    // Asking too often: waited out (a second: the counter starts again at
+    // once), and the answer after it opens the screen.
+    {"429 with errorCode, waited out", Via::home, FaultKind::status_document, 429, false, false, true},
     {"503 as text", Via::home, FaultKind::status_text, 503, false, false},
     {"another origin", Via::away, FaultKind::redirect_away, 0, true, false},
     {"no answer in time", Via::home, FaultKind::stall, 0, false, true},
@@ -517,7 +520,8 @@ TEST(RandomWalk, EveryStepShowsWhatTheModelSays) {
             fault = &walk_faults[pick(std::size(walk_faults))];
             ++faults_on;
             ++fault_uses[fault->name];
-            model.fault = Model::Pending{*kind, fault->service_error ? service_error_text : not_sent_text};
+            if (!fault->waited_out)
+                model.fault = Model::Pending{*kind, fault->service_error ? service_error_text : not_sent_text};
             switch (fault->via) {
                 case Via::home:
                     home.add_fault(Fault{fault->kind, request_path(*kind), 1, fault->status, ""});

@@ -34,7 +34,11 @@ struct RawServer {
     httplib::Server http;
     int port = 0;
     std::thread thread;
-    RawServer() { port = http.bind_to_any_port("127.0.0.1"); }
+    RawServer() {
+        // One answer a connection: stopping then waits for no connection the client keeps open.
+        http.set_keep_alive_max_count(1);
+        port = http.bind_to_any_port("127.0.0.1");
+    }
     void start() {
         thread = std::thread([this] { http.listen_after_bind(); });
         while (!http.is_running()) std::this_thread::sleep_for(std::chrono::milliseconds(1));

@@ -21,7 +21,7 @@ void Mywin::opencompetition(wxListEvent& event) {
         endit(0);
         return;
     }
-    Doc result = request(competition_path(member(list[static_cast<size_t>(index)], "code")));
+    Doc result = request(competition_path_of(list[static_cast<size_t>(index)]));
     if (is_error(result)) return;
     comp = result;
     if (wxPanel* p = panel.get()) p->Hide();

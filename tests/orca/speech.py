@@ -38,6 +38,8 @@ QUIET = 0.5     # seconds of silence after the last expected utterance that end 
 LIMIT = 10.0    # the longest wait for what a key should make Orca say (the machine may be busy)
 SERVICE_ERROR = ("An error has occurred and your request could not be processed at the current time. "
                  "Either something went wrong, or this data is not available. Sorry.")
+WAITING = "Waiting for the service."
+SLOW = 2.5           # seconds the stand-in holds back the team's answer: the wait box comes and goes
 BOX = "box"          # a request fails: the error box opens
 AFTER_BOX = "after"  # OK closes it: the screen that asked is in front again
 
@@ -248,6 +250,16 @@ def plan(steps, docs, failing, path):
                           echo(step.key))
         elif step.kind in (road.FORWARD, road.REBUILT):
             heard = arrival(f"{step.label} as it opens", step.screen, 0, step.key)
+            if step.label == "team":
+                # The answer comes late: the box "Please wait" is told once, then the team.
+                # (Orca gives the new list's name only when its window was active
+                # before the focus came: here the box's window is going just then,
+                # so only the row is due.)
+                heard.title += ", after the wait box"
+                heard.allowed.add(heard.required.pop(0))
+                heard.required.insert(0, WAITING)
+                heard.allowed |= {"alert Please wait", "Please wait", "Cancel push button", "Cancel",
+                                  expect.TITLE + " frame"}
         elif step.kind == road.BACK:
             heard = arrival(f"{step.label}, back from above", step.screen, step.row, step.key)
         else:
@@ -395,7 +407,7 @@ def main():
                      stderr=subprocess.DEVNULL)
     speech = Speech(work)
     orca = Orca(work)
-    standin = Standin(opts.bin, data)
+    standin = Standin(opts.bin, data, "--fault", "stall:^teams/", "--stall-ms", str(int(SLOW * 1000)))
     apps = []
     try:
         greeting = wait(lambda: speech.said(), 60)

@@ -152,10 +152,10 @@ def poll(condition, timeout=WAIT, every=0.2):
 
 
 class Standin:
-    def __init__(self, data):
+    def __init__(self, data, *extra):
         self.token = secrets.token_hex(16)
         env = dict(os.environ, SCORVANE_STANDIN_TOKEN=self.token)
-        self.proc = subprocess.Popen([opts.standin, "--port", "0", "--data", data], env=env,
+        self.proc = subprocess.Popen([opts.standin, "--port", "0", "--data", data, *extra], env=env,
                                      stdout=subprocess.PIPE, text=True)
         line = self.proc.stdout.readline()
         self.url = f"http://127.0.0.1:{int(line.rsplit(':', 1)[1])}/v4/"
@@ -400,6 +400,38 @@ def program_runs(standin, reader, exe):
     status, out, err = proc.finish(WAIT)
     check(r"Exit. after settings from %APPDATA%\scorvane.ini", status == 0, f"status {status}")
     os.remove(ini)
+
+    # A service that does not answer: "Please wait" after a second, and
+    # Escape cancels (at start: the program ends with 0 and no error box).
+    for pattern, at_start in (("^competitions$", True), ("^competitions/", False)):
+        stalled = Standin(opts.data, "--fault", f"stall:{pattern}", "--stall-ms", "120000")
+        try:
+            proc = wine([exe], stalled.settings)
+            where = "at start" if at_start else "on a competition"
+            window = None
+            if not at_start:
+                window = find_window(TITLE, timeout=90)
+                if not check("the window appears before the stalled request", window is not None):
+                    proc.kill()
+                    continue
+                time.sleep(1)
+                keys(window, "Return")
+            box = find_window("Please wait", timeout=60)
+            check(f"a stalled answer {where} brings the box Please wait", box is not None)
+            if box:
+                for _ in range(4):
+                    keys(box, "Escape")
+                    if poll(lambda: find_window("Please wait", timeout=0.1) is None, timeout=5):
+                        break
+                check(f"Escape closes the box {where}", find_window("Please wait", timeout=0.1) is None)
+                check(f"no error box after Cancel {where}", find_window("Oh, no!", timeout=1) is None)
+                if window:
+                    keys(window, "End", "Return")
+            status, out, err = proc.finish(WAIT)
+            check(f"after Cancel {where} the program ends with 0 and prints nothing", status == 0 and out == "",
+                  f"status {status} {out!r}")
+        finally:
+            stalled.stop()
 
     # A launcher without its library says so and fails.
     lonely = tempfile.mkdtemp(prefix="scorvane-lonely-", dir=drive_c())
