@@ -65,10 +65,11 @@ std::string padded_document(std::size_t size) {
     return head + std::string(fill, 'x') + tail;
 }
 
-// The descriptor of this server's end of the connection from `peer_port`
-// to `local_port`, or -1. The connection is not handed to request handlers,
-// so it is looked for among the process's open descriptors.
-int connection_socket(int local_port, int peer_port) {
+// Calls `each(fd, peer_port)` for every connection accepted on `local_port`.
+// Connections are not handed to request handlers, so they are looked for
+// among the process's open descriptors.
+template <class Each>
+void for_each_connection(int local_port, Each each) {
     std::error_code ec;
     for (const auto& entry : fs::directory_iterator("/proc/self/fd", ec)) {
         int fd = -1;
@@ -80,12 +81,21 @@ int connection_socket(int local_port, int peer_port) {
         sockaddr_storage mine{}, theirs{};
         socklen_t mine_len = sizeof mine, theirs_len = sizeof theirs;
         if (getsockname(fd, reinterpret_cast<sockaddr*>(&mine), &mine_len) != 0 || mine.ss_family != AF_INET) continue;
+        // Accepted connections only: the listening socket has no peer.
         if (getpeername(fd, reinterpret_cast<sockaddr*>(&theirs), &theirs_len) != 0) continue;
-        if (ntohs(reinterpret_cast<sockaddr_in*>(&mine)->sin_port) == local_port &&
-            ntohs(reinterpret_cast<sockaddr_in*>(&theirs)->sin_port) == peer_port)
-            return fd;
+        if (ntohs(reinterpret_cast<sockaddr_in*>(&mine)->sin_port) == local_port)
+            each(fd, static_cast<int>(ntohs(reinterpret_cast<sockaddr_in*>(&theirs)->sin_port)));
     }
-    return -1;
+}
+
+// The descriptor of this server's end of the connection from `peer_port`
+// to `local_port`, or -1.
+int connection_socket(int local_port, int peer_port) {
+    int found = -1;
+    for_each_connection(local_port, [&](int fd, int peer) {
+        if (peer == peer_port) found = fd;
+    });
+    return found;
 }
 
 // Resets the connection on `fd` at once. Closing a socket with a zero linger
@@ -237,21 +247,7 @@ void Server::stop() {
 
 void Server::hang_up() {
     if (port_ <= 0) return;
-    std::error_code ec;
-    for (const auto& entry : fs::directory_iterator("/proc/self/fd", ec)) {
-        int fd = -1;
-        try {
-            fd = std::stoi(entry.path().filename().string());
-        } catch (...) {
-            continue;
-        }
-        sockaddr_storage mine{}, theirs{};
-        socklen_t mine_len = sizeof mine, theirs_len = sizeof theirs;
-        if (getsockname(fd, reinterpret_cast<sockaddr*>(&mine), &mine_len) != 0 || mine.ss_family != AF_INET) continue;
-        // Accepted connections only: the listening socket has no peer.
-        if (getpeername(fd, reinterpret_cast<sockaddr*>(&theirs), &theirs_len) != 0) continue;
-        if (ntohs(reinterpret_cast<sockaddr_in*>(&mine)->sin_port) == port_) shutdown(fd, SHUT_RDWR);
-    }
+    for_each_connection(port_, [](int fd, int) { shutdown(fd, SHUT_RDWR); });
 }
 
 std::string Server::base_url() const {

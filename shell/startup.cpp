@@ -41,6 +41,34 @@ public:
     }
 };
 
+// The toolkit, started for one of our programs (the competitions or the
+// settings) and cleaned up with this object.
+class Toolkit {
+public:
+    Toolkit(const char* name, const char* who) : argv_{name_, nullptr} {
+        std::snprintf(name_, sizeof name_, "%s", name);
+        int argc = 1;
+        wxApp::SetInstance(new App);
+        started_ = wxEntryStart(argc, argv_);
+        if (!started_) {
+            std::fprintf(stderr, "%s: cannot start the window system (is a display available?)\n", who);
+            return;
+        }
+        wxTheApp->CallOnInit();
+        name_boxes_by_caption();
+        announce_windows_shown_early();
+    }
+    ~Toolkit() {
+        if (started_) wxEntryCleanup();
+    }
+    bool started() const { return started_; }
+
+private:
+    char name_[32];
+    char* argv_[2];
+    bool started_ = false;
+};
+
 }  // namespace
 
 std::string settings_file() {
@@ -53,20 +81,8 @@ std::string settings_file() {
 }
 
 int main() {
-    static char name[] = "Scorvane";
-    static char* argv[] = {name, nullptr};
-    int argc = 1;
-    wxApp::SetInstance(new App);
-    if (!wxEntryStart(argc, argv)) {
-        std::fputs("Scorvane: cannot start the window system (is a display available?)\n", stderr);
-        return 1;
-    }
-    struct Cleanup {
-        ~Cleanup() { wxEntryCleanup(); }
-    } cleanup;
-    wxTheApp->CallOnInit();
-    name_boxes_by_caption();
-    announce_windows_shown_early();
+    Toolkit toolkit("Scorvane", "Scorvane");
+    if (!toolkit.started()) return 1;
 
     // The settings, checked before anything is sent; what is missing, and a
     // token the service refuses, is asked for in the settings dialog.
@@ -96,20 +112,8 @@ int main() {
 }
 
 int settings_program() {
-    static char name[] = "Scorvane settings";
-    static char* argv[] = {name, nullptr};
-    int argc = 1;
-    wxApp::SetInstance(new App);
-    if (!wxEntryStart(argc, argv)) {
-        std::fputs("scorvane-settings: cannot start the window system (is a display available?)\n", stderr);
-        return 1;
-    }
-    struct Cleanup {
-        ~Cleanup() { wxEntryCleanup(); }
-    } cleanup;
-    wxTheApp->CallOnInit();
-    name_boxes_by_caption();
-    announce_windows_shown_early();
+    Toolkit toolkit("Scorvane settings", "scorvane-settings");
+    if (!toolkit.started()) return 1;
 
     // The values kept now; a wrong one is named above the fields.
     const std::string file = settings_file();
