@@ -10,6 +10,8 @@
 
 #include <string>
 
+#include <wx/string.h>
+
 namespace scorvane {
 
 namespace {
@@ -23,14 +25,8 @@ std::string last_error_text() {
                    nullptr, code, 0, reinterpret_cast<wchar_t*>(&text), 0, nullptr);
     std::string result = "Windows error " + std::to_string(code);
     if (text) {
-        int n = WideCharToMultiByte(CP_UTF8, 0, text, -1, nullptr, 0, nullptr, nullptr);
-        if (n > 1) {
-            std::string said(static_cast<size_t>(n - 1), '\0');
-            WideCharToMultiByte(CP_UTF8, 0, text, -1, said.data(), n, nullptr, nullptr);
-            while (!said.empty() && (said.back() == '\n' || said.back() == '\r' || said.back() == ' '))
-                said.pop_back();
-            result = said + " (" + result + ")";
-        }
+        std::string said = wxString(text).Trim().utf8_string();
+        if (!said.empty()) result = said + " (" + result + ")";
         LocalFree(text);
     }
     return result;

@@ -24,6 +24,9 @@ long digits_value(std::string_view digits) {
     return value;
 }
 
+// A wait as told: never longer than the longest counter, and a second of margin.
+int bounded_wait(long seconds) { return static_cast<int>(std::min(seconds, longest) + margin); }
+
 long seconds_up(WaitClock::duration d) {
     using namespace std::chrono;
     auto ms = duration_cast<milliseconds>(d).count();
@@ -53,7 +56,7 @@ int refusal_wait(const LimitHeaders& said, std::string_view message) {
         seconds = *said.reset;
     else if (auto told = number_in(message))
         seconds = *told;
-    return static_cast<int>(std::min(seconds, longest) + margin);
+    return bounded_wait(seconds);
 }
 
 Budget budget_after(const LimitHeaders& said, WaitClock::time_point at) {
@@ -66,7 +69,7 @@ Budget budget_after(const LimitHeaders& said, WaitClock::time_point at) {
 std::optional<int> pacing_wait(const Budget& budget, WaitClock::time_point now) {
     if (!budget.available || *budget.available > 0 || !budget.resets_at || *budget.resets_at <= now)
         return std::nullopt;
-    return static_cast<int>(std::min(seconds_up(*budget.resets_at - now), longest) + margin);
+    return bounded_wait(seconds_up(*budget.resets_at - now));
 }
 
 std::string limit_text(long seconds) {

@@ -20,29 +20,15 @@
 #include <windows.h>
 #include <winhttp.h>
 
+#include <wx/string.h>
+
 namespace scorvane {
 
 namespace {
 
-std::string narrow(const wchar_t* text) {
-    if (!text || !*text) return {};
-    int size = WideCharToMultiByte(CP_UTF8, 0, text, -1, nullptr, 0, nullptr, nullptr);
-    if (size <= 1) return {};
-    std::string out(static_cast<std::size_t>(size), '\0');
-    WideCharToMultiByte(CP_UTF8, 0, text, -1, out.data(), size, nullptr, nullptr);
-    out.resize(static_cast<std::size_t>(size - 1));
-    return out;
-}
+std::string narrow(const wchar_t* text) { return text ? wxString(text).utf8_string() : std::string(); }
 
-std::wstring widen(const std::string& text) {
-    if (text.empty()) return {};
-    int size = MultiByteToWideChar(CP_UTF8, 0, text.c_str(), -1, nullptr, 0);
-    if (size <= 1) return {};
-    std::wstring out(static_cast<std::size_t>(size), L'\0');
-    MultiByteToWideChar(CP_UTF8, 0, text.c_str(), -1, out.data(), size);
-    out.resize(static_cast<std::size_t>(size - 1));
-    return out;
-}
+std::wstring widen(const std::string& text) { return wxString::FromUTF8(text).ToStdWstring(); }
 
 // WinHTTP hands its texts over in memory of GlobalAlloc, to be freed by us.
 std::string take_global(LPWSTR& text) {

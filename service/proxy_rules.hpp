@@ -21,6 +21,7 @@ struct Origin {
     long port = 0;
     // "scheme://host:port": one key for everything sent to this origin.
     std::string key() const;
+    bool operator==(const Origin&) const = default;
 };
 std::optional<Origin> origin_of(const std::string& url);
 

@@ -2,6 +2,7 @@
 
 #include "service/limit.hpp"
 #include "service/network.hpp"
+#include "service/proxy_rules.hpp"
 #include "service/waiting.hpp"
 
 #include <curl/curl.h>
@@ -83,28 +84,12 @@ bool holds(const Json& doc, const char* name) {
     }
 }
 
-struct UrlParts {
-    std::string scheme, host, port;
-    explicit UrlParts(const std::string& url) {
-        std::unique_ptr<CURLU, void (*)(CURLU*)> u(curl_url(), curl_url_cleanup);
-        if (!u || curl_url_set(u.get(), CURLUPART_URL, url.c_str(), 0) != CURLUE_OK)
-            throw exchange_failed("bad URL");
-        auto get = [&](CURLUPart part, unsigned flags) {
-            char* text = nullptr;
-            std::string value;
-            if (curl_url_get(u.get(), part, &text, flags) == CURLUE_OK && text) value = text;
-            curl_free(text);
-            return value;
-        };
-        scheme = get(CURLUPART_SCHEME, 0);
-        host = get(CURLUPART_HOST, 0);
-        for (auto& c : host) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-        port = get(CURLUPART_PORT, CURLU_DEFAULT_PORT);
-    }
-    bool same_origin(const UrlParts& other) const {
-        return scheme == other.scheme && host == other.host && port == other.port;
-    }
-};
+// Where a URL leads; a URL that cannot be read ends the exchange.
+Origin origin(const std::string& url) {
+    auto found = origin_of(url);
+    if (!found) throw exchange_failed("bad URL");
+    return *found;
+}
 
 // A body as it arrives, in the pieces the transfer hands over. The transfer
 // runs on the worker thread, whose allocations stay with that thread's own
@@ -285,7 +270,10 @@ Doc judge(std::string_view body, std::optional<Refusal>& said) {
     return doc;
 }
 
-void print_refused(const std::string& url) {
+// Keeps the service's account of an error answer for last_refusal() and
+// writes the URL the answer came from to standard output.
+void tell_refusal(const Refusal& said, const std::string& url) {
+    refusal = said;
     std::string line = printable_url(url) + "\n";
     std::fputs(line.c_str(), stdout);
     std::fflush(stdout);
@@ -306,11 +294,11 @@ Outcome one_exchange(const std::string& path, const std::atomic<bool>& cancelled
     std::lock_guard<std::mutex> lock(c.busy);
     try {
         const auto deadline = std::chrono::steady_clock::now() + limits.whole;
-        const UrlParts origin(baseurl);
+        const Origin home = origin(baseurl);
         std::string url = baseurl + path;
         for (int hop = 0;; ++hop) {
-            UrlParts here(url);
-            Response r = fetch_once(c, url, here.same_origin(origin), deadline, cancelled);
+            const Origin here = origin(url);
+            Response r = fetch_once(c, url, here == home, deadline, cancelled);
             if (r.location.empty()) {
                 o.answered = true;
                 o.at = WaitClock::now();
@@ -320,7 +308,7 @@ Outcome one_exchange(const std::string& path, const std::atomic<bool>& cancelled
                 return o;
             }
             if (hop >= limits.redirects) throw exchange_failed("too many redirects");
-            UrlParts next(r.location);
+            const Origin next = origin(r.location);
             if (next.scheme != "http" && next.scheme != "https") throw exchange_failed("redirect to another scheme");
             if (here.scheme == "https" && next.scheme == "http") throw exchange_failed("redirect to plain http");
             url = r.location;
@@ -450,10 +438,7 @@ std::string printable_url(const std::string& url) {
 Doc decode_answer(std::string_view body, const std::string& final_url) {
     std::optional<Refusal> said;
     Doc doc = judge(body, said);
-    if (said) {
-        refusal = said;
-        print_refused(final_url);
-    }
+    if (said) tell_refusal(*said, final_url);
     return doc;
 }
 
@@ -488,10 +473,7 @@ Doc request(const std::string& path) {
             ++waits;
             continue;
         }
-        if (said) {
-            refusal = said;
-            print_refused(o->url);
-        }
+        if (said) tell_refusal(*said, o->url);
         return doc;
     }
 }
