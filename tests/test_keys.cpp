@@ -366,6 +366,29 @@ TEST_F(Keys, F5OnEveryScreenThatFetchesAndNowhereElse) {
     EXPECT_EQ(boxes.shown.size(), 4u);  // one for each failed F5
 }
 
+TEST_F(Keys, ACompetitionWithoutACodeIsOpenedAndFetchedAgainByItsId) {
+    // The service lists some competitions without a code and takes the id in its place.
+    Json pel = load("competitions/PEL.json");
+    pel["code"] = nullptr;
+    data->write("competitions/" + std::to_string(pel["id"].get<int>()) + ".json", pel.dump());
+    for (Json& listed : (*scorvane::competitions)["competitions"])
+        if (listed["code"] == "PEL") listed["code"] = nullptr;
+    const int requests = standin->server.requests();
+
+    activate(win->competitions, "Premier Example League");
+    EXPECT_TRUE(boxes.shown.empty());
+    ASSERT_TRUE(win->seasons);
+    EXPECT_EQ(standin->server.requests(), requests + 1);
+    ASSERT_TRUE(win->comp);
+    EXPECT_TRUE(is_null(member(*win->comp, "code")));
+
+    press(win->seasons, WXK_F5);
+    EXPECT_TRUE(boxes.shown.empty());
+    EXPECT_EQ(standin->server.requests(), requests + 2);
+    ASSERT_TRUE(win->seasons);
+    EXPECT_EQ(win->seasons->GetName(), "Seasons.");
+}
+
 TEST_F(Keys, CtrlCCopiesTheSelectedRow) {
     select(win->competitions, 2);
     for (int code : {int('C'), int(WXK_INSERT)}) {
