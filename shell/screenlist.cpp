@@ -53,9 +53,33 @@ gboolean announce(gpointer window) {
     return G_SOURCE_REMOVE;
 }
 
+// The bridge's listener for a list's active row, and our filter in front of it.
+GSignalEmissionHook row_listener = nullptr;
+
+// A tree view tells of its active row as soon as it takes the focus, and a
+// window gives the focus to its list while it is being shown, before it is
+// activated. A screen reader that hears that row from a window not yet
+// active speaks it in the window it had in front, then takes the new
+// window's activation for one it has seen already and leaves the window and
+// the list unsaid. So a row passes on only from the active window; the
+// toolkit announces the window and its focused list once it is activated.
+gboolean row_in_active_window(GSignalInvocationHint* hint, guint count, const GValue* params, gpointer data) {
+    if (count > 0 && G_VALUE_HOLDS_OBJECT(&params[0])) {
+        GObject* object = static_cast<GObject*>(g_value_get_object(&params[0]));
+        GtkWidget* widget = GTK_IS_ACCESSIBLE(object) ? gtk_accessible_get_widget(GTK_ACCESSIBLE(object)) : nullptr;
+        GtkWidget* top = widget ? gtk_widget_get_toplevel(widget) : nullptr;
+        if (GTK_IS_WINDOW(top) && !gtk_window_is_active(GTK_WINDOW(top))) return TRUE;  // stay installed
+    }
+    return row_listener(hint, count, params, data);
+}
+
 guint add_listener(GSignalEmissionHook listener, const gchar* event_type) {
-    const guint id = toolkit_add_listener(listener, event_type);
     const std::string_view type = event_type ? event_type : "";
+    if (type.ends_with(":active-descendant-changed") && (!row_listener || row_listener == listener)) {
+        row_listener = listener;
+        return toolkit_add_listener(row_in_active_window, event_type);
+    }
+    const guint id = toolkit_add_listener(listener, event_type);
     if (id && (type.ends_with("AtkWindow:activate") || type == "window:activate")) {
         // From now on activations are heard. A window active already was
         // activated unheard: announce it once the bridge has added the rest

@@ -37,7 +37,12 @@ void name_boxes_by_caption();
 // the user would not hear where they are. From this call on, a window that
 // is active when the bridge starts to listen is announced then, as the
 // toolkit announces one that has just been activated: the window, then its
-// focused control. Called once, at start, before any window is shown.
+// focused control. A list's active row, which a tree view tells of as soon
+// as it takes the focus, passes on only from the active window: a window
+// gives its list the focus while it is shown, before it is activated, and a
+// screen reader that heard the row first would take the activation for one
+// it has seen and not announce the window. Called once, at start, before any
+// window is shown.
 void announce_windows_shown_early();
 
 // Tells assistive technology which screen panel is the one in front. On GTK

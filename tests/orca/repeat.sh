@@ -5,7 +5,9 @@
 # rounds each (10 by default) of speech.py --rounds: a start whose
 # competition list is refused (the box's caption and text must be spoken), a
 # start (the window's title, the list's name and its first row), the first
-# request refused (the box's caption and text), and the window closed.
+# request refused (the box's caption and text), Exit., a start again (in
+# full, while Orca still has the ended run's window in mind), and the window
+# closed.
 # A race at start that loses one start in ten shows here, where one pass of
 # the orca_speech test would miss it. Not part of CI (about 2 minutes per
 # session of 10 rounds). Prints the tallies; exit status 0 when every check

@@ -332,7 +332,8 @@ def walk(speech, orca, app, keys):
     check("the road ends with Exit.", False)
 
 
-ROUND_KINDS = ("the box of a refused start", "the start announced", "the box of the first request refused")
+ROUND_KINDS = ("the box of a refused start", "the start announced", "the box of the first request refused",
+               "the start after Exit. announced")
 
 
 def refused_start(speech, standin, docs, label):
@@ -359,8 +360,9 @@ def rounds(speech, standin, docs, screen, apps):
     """Starts the program again and again, for the races of its first moments
     (repeat.sh). Each round: a start whose competition list is refused (its
     box, then OK ends the program); a good start; its first request refused
-    (the competition in row 0 has no document: its box, then OK); and the
-    window closed. The steps heard, in order."""
+    (the competition in row 0 has no document: its box, then OK); Exit.;
+    a good start again, while Orca still has the window of the run that
+    Exit. ended in mind; and the window closed. The steps heard, in order."""
     heard = []
 
     def step(h, kind=None):
@@ -378,6 +380,15 @@ def rounds(speech, standin, docs, screen, apps):
         again = step(arrival(f"round {r}: the competition list again after OK", screen, 0, "Return"))
         again.allowed.add(expect.TITLE + " frame")
         listen(speech, "Return", again)
+        last = screen.rows[-1]
+        listen(speech, "End", step(Heard(f"round {r}: End to {last}", [last], echo("End"))))
+        listen(speech, "Return", step(Heard(f"round {r}: Exit.", [], echo("Return"))))
+        status, _, err = finish(app, LIMIT)
+        check(f"round {r}: Exit. ends the program with status 0", status == 0, f"status {status}; {err[-400:]}")
+        app, window = open_program(speech, standin, step(starting(f"round {r}: start after Exit.", screen),
+                                                         ROUND_KINDS[3]), apps)
+        if not check(f"round {r}: the window appears after Exit.", window is not None):
+            continue
         close_window(window)
         status, _, err = finish(app, LIMIT)
         check(f"round {r}: closing the window ends the program with status 0", status == 0,
@@ -400,13 +411,8 @@ def main():
     year = expect.season_year(comp["seasons"][1])
     keys = plan(steps, docs, groups, f"competitions/{comp['id']}/standings/?season={year}")
     # Closing the window, in a second run: the first screen, then the close.
-    # The full start announcement is checked on the first start; on a start
-    # while Orca already listens, the window's announcement is still lost now
-    # and then (start-up fetch in a loop of its own, being traced), so here
-    # the row is required and the window and list may be said.
-    first = steps[0].screen
-    closing = [Heard("competition list at start, second run", [first.rows[0]],
-                     [expect.TITLE + " frame", first.name], rows=len(first.rows))]
+    # This start comes while Orca still has the last run's window in mind.
+    closing = [starting("competition list at start, second run", steps[0].screen)]
     steps_heard = [k.heard for k in keys] + closing
 
     subprocess.Popen(["matchbox-window-manager", "-use_titlebar", "no"], stdout=subprocess.DEVNULL,
