@@ -251,12 +251,9 @@ def plan(steps, docs, failing, path):
         elif step.kind in (road.FORWARD, road.REBUILT):
             heard = arrival(f"{step.label} as it opens", step.screen, 0, step.key)
             if step.label == "team":
-                # The answer comes late: the box "Please wait" is told once, then the team.
-                # (Orca gives the new list's name only when its window was active
-                # before the focus came: here the box's window is going just then,
-                # so only the row is due.)
+                # The answer comes late: the box "Please wait" is told once, then the
+                # window, active again, and the team's list with its first row.
                 heard.title += ", after the wait box"
-                heard.allowed.add(heard.required.pop(0))
                 heard.required.insert(0, WAITING)
                 heard.allowed |= {"alert Please wait", "Please wait", "Cancel push button", "Cancel",
                                   expect.TITLE + " frame"}
