@@ -662,9 +662,10 @@ TEST(RandomWalk, EveryStepShowsWhatTheModelSays) {
     // AddressSanitizer holds freed memory back in its quarantine, so the
     // resident size says nothing there; its leak check covers that build.
     if (!HasFailure() && steps >= 5000) {
-        if (!address_sanitized)
+        if (!address_sanitized) {
             EXPECT_LE(rss_end, rss_baseline + std::max<long>(32 * 1024, rss_baseline / 4))
                 << "resident memory grew from " << rss_baseline << " KiB to " << rss_end << " KiB";
+        }
         EXPECT_EQ(visits.size(), 10u);
         EXPECT_EQ(fault_uses.size(), std::size(walk_faults));
     }
