@@ -567,7 +567,11 @@ const FaultCase faults[] = {
     {"503_as_text", Via::home, FaultKind::status_text, 503, Text::not_sent},
 };
 
-class FaultOnScreen : public testing::TestWithParam<std::tuple<Road, FaultCase>> {
+// A screen test against the stand-ins: the program's settings point home
+// and the competition list is fetched, as at start; every fault set on the
+// way is cleared after each test.
+template <class Param>
+class OnScreen : public testing::TestWithParam<Param> {
 protected:
     static inline std::unique_ptr<Servers> servers;
     static void SetUpTestSuite() {
@@ -587,6 +591,8 @@ protected:
         baseurl = servers->home.base_url();
     }
 };
+
+using FaultOnScreen = OnScreen<std::tuple<Road, FaultCase>>;
 
 void PrintTo(const Road& road, std::ostream* out) { *out << road.name; }
 void PrintTo(const FaultCase& fault, std::ostream* out) { *out << fault.name; }
@@ -749,22 +755,7 @@ ScreenList* focused_list(Mywin* win) {
     return nullptr;
 }
 
-class WaitOnScreen : public testing::TestWithParam<Road> {
-protected:
-    static inline std::unique_ptr<Servers> servers;
-    static void SetUpTestSuite() {
-        std::signal(SIGPIPE, SIG_IGN);
-        servers = std::make_unique<Servers>();
-    }
-    static void TearDownTestSuite() { servers.reset(); }
-    void SetUp() override {
-        baseurl = servers->home.base_url();
-        headers = {{"X-Auth-Token", servers->token}};
-        scorvane::competitions = request(competitions_path());
-        ASSERT_TRUE(scorvane::competitions->is_object());
-    }
-    void TearDown() override { servers->home.clear_faults(); }
-};
+using WaitOnScreen = OnScreen<Road>;
 
 std::string road_name(const testing::TestParamInfo<Road>& info) { return info.param.name; }
 
