@@ -18,7 +18,6 @@ import sys
 import time
 
 import pyatspi
-from gi.repository import GLib
 from Xlib import X, display
 
 HERE = os.path.dirname(os.path.abspath(__file__))
@@ -26,6 +25,8 @@ sys.path.insert(0, os.path.dirname(HERE))
 from checks import Checks  # noqa: E402
 from standin import Standin, start_program  # noqa: E402
 from xdesk import find_window, finish, xdotool  # noqa: E402
+sys.path.insert(0, HERE)
+from registry import find_application, pump  # noqa: E402
 
 THEMES = ["Adwaita", "Adwaita:dark", "HighContrast", "HighContrastInverse"]
 LEAST = 4.5
@@ -78,17 +79,6 @@ def text_contrast(extents, inset=3):
     return contrast(text, background), text, background
 
 
-def pump(seconds=0.0):
-    context = GLib.MainContext.default()
-    end = time.time() + seconds
-    while True:
-        while context.iteration(False):
-            pass
-        if time.time() >= end:
-            return
-        time.sleep(0.02)
-
-
 def wait_for(condition, timeout=WAIT):
     end = time.time() + timeout
     while time.time() < end:
@@ -98,16 +88,6 @@ def wait_for(condition, timeout=WAIT):
             return found
         time.sleep(0.05)
     return condition()
-
-
-def find_application(pid):
-    for app in pyatspi.Registry.getDesktop(0):
-        try:
-            if app is not None and app.get_process_id() == pid:
-                return app
-        except Exception:
-            continue
-    return None
 
 
 def descendants(acc, wanted_role):

@@ -30,6 +30,8 @@ sys.path.insert(0, os.path.dirname(HERE))
 from checks import Checks  # noqa: E402
 from standin import Standin  # noqa: E402
 from xdesk import find_window, finish, xdotool  # noqa: E402
+sys.path.insert(0, HERE)
+from registry import find_application, pump  # noqa: E402
 
 TITLE = "Scorvane. By Tellurim"
 DIALOG = "Scorvane settings"
@@ -47,12 +49,6 @@ opts = parser.parse_args()
 check = Checks(opts.verbose)
 
 
-def pump():
-    context = GLib.MainContext.default()
-    while context.iteration(False):
-        pass
-
-
 def wait_for(condition, timeout=WAIT):
     end = time.time() + timeout
     while time.time() < end:
@@ -64,16 +60,6 @@ def wait_for(condition, timeout=WAIT):
             pass
         time.sleep(0.05)
     return bool(condition())
-
-
-def find_application(pid):
-    for app in pyatspi.Registry.getDesktop(0):
-        try:
-            if app is not None and app.get_process_id() == pid:
-                return app
-        except Exception:
-            continue
-    return None
 
 
 def descendants(acc):

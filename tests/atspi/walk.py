@@ -24,6 +24,7 @@ HERE = os.path.dirname(os.path.abspath(__file__))
 sys.path.insert(0, HERE)
 import expect  # noqa: E402
 import road  # noqa: E402
+from registry import find_application, pump  # noqa: E402
 sys.path.insert(0, os.path.dirname(HERE))
 from checks import Checks  # noqa: E402
 from standin import Standin, start_program  # noqa: E402
@@ -70,17 +71,6 @@ class Events:
         return self.seen[mark:]
 
 
-def pump(seconds=0.0):
-    context = GLib.MainContext.default()
-    end = time.time() + seconds
-    while True:
-        while context.iteration(False):
-            pass
-        if time.time() >= end:
-            return
-        time.sleep(0.01)
-
-
 def wait_for(condition, timeout=WAIT):
     end = time.time() + timeout
     while time.time() < end:
@@ -105,17 +95,6 @@ def safe_name(acc):
         return acc.name
     except Exception:  # the object went away with its screen
         return None
-
-
-def find_application(pid):
-    desktop = pyatspi.Registry.getDesktop(0)
-    for app in desktop:
-        try:
-            if app is not None and app.get_process_id() == pid:
-                return app
-        except Exception:
-            continue
-    return None
 
 
 def tables_under(acc, found):
