@@ -11,7 +11,6 @@ capture and Orca it uses:
 Exit status 0 when every check passed."""
 import datetime
 import os
-import re
 import shutil
 import subprocess
 import sys
@@ -19,7 +18,7 @@ import tempfile
 import time
 
 import speech  # noqa: E402  (parses the same --bin and --data)
-from speech import Heard, Orca, Speech, begin, check, listen, opts, wait
+from speech import Heard, Orca, Speech, begin, check, listen, opts, report, wait
 from xdesk import find_window, finish, xdotool
 
 DIALOG = "Scorvane settings"
@@ -35,16 +34,6 @@ ABOUT = ("The service address is the root of the football data service's version
 def field(label, role):
     """How Orca speaks a field as it gets the focus: its label, then its role."""
     return f"{label} {role}"
-
-
-def utterances(log):
-    """Orca's utterances from its debug log, (time, text), with a text that
-    runs over several lines (the dialog's wrapped sentences) joined into one."""
-    pattern = re.compile(r"^([0-9:.]+) - SPEECH OUTPUT: '(.*?)'(?: voice=[a-z]+)? *\{[^\n]*$", re.M | re.S)
-    with open(log, encoding="utf-8", errors="replace") as f:
-        text = f.read()
-    return [(datetime.datetime.strptime(m.group(1), "%H:%M:%S.%f").time(), " ".join(m.group(2).split()))
-            for m in pattern.finditer(text)]
 
 
 def main():
@@ -122,23 +111,11 @@ def main():
                 app.kill()
                 app.wait()
         ended = datetime.datetime.now()
-        orca.stop()
-        said = utterances(orca.log)
+        said = orca.stop()
         voice.stop()
 
-    heard = [h for _, h in first + second]
-    for n, h in enumerate(heard):
-        if h.began is None:
-            continue
-        until = (heard[n + 1].began if n + 1 < len(heard) and heard[n + 1].began else ended).time()
-        spoken = [t for when, t in said if h.began.time() <= when < until]
-        # Typed characters are echoed; they are not what is checked here.
-        spoken = [t for t in spoken if len(speech.plain(t)) > 1 or not t.strip()]
-        print(f"== {h.title}")
-        for t in spoken:
-            print(f"   {t}")
-        problems = h.problems(spoken)
-        check(h.title, not problems, "\n    ".join(problems))
+    # Typed characters are echoed; they are not what is checked here.
+    report([h for _, h in first + second], said, ended, keep=lambda t: len(speech.plain(t)) > 1 or not t.strip())
     print(f"{check.passed} passed, {check.failed} failed, {time.time() - started:.1f} s")
     if not opts.keep:
         shutil.rmtree(work, ignore_errors=True)

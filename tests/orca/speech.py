@@ -149,14 +149,18 @@ class Orca:
                 self.proc.send_signal(signal.SIGKILL)
                 self.proc.wait()
                 print("Orca did not stop when asked; its debug log may be cut short")
-        said = []
-        pattern = re.compile(r"^([0-9:.]+) - SPEECH OUTPUT: '(.*)'(?: voice=[a-z]+)? *\{.*$")
-        with open(self.log, encoding="utf-8", errors="replace") as f:
-            for line in f:
-                m = pattern.match(line.rstrip("\n"))
-                if m:
-                    said.append((datetime.datetime.strptime(m.group(1), "%H:%M:%S.%f").time(), m.group(2)))
-        return said
+        return utterances(self.log)
+
+
+def utterances(log):
+    """Orca's utterances from its debug log, (time, text), in order. A text
+    that runs over several lines (a label's wrapped sentences) is one
+    utterance, its line breaks read as spaces."""
+    pattern = re.compile(r"^([0-9:.]+) - SPEECH OUTPUT: '(.*?)'(?: voice=[a-z]+)? *\{[^\n]*$", re.M | re.S)
+    with open(log, encoding="utf-8", errors="replace") as f:
+        text = f.read()
+    return [(datetime.datetime.strptime(m.group(1), "%H:%M:%S.%f").time(), re.sub(r"\s*\n\s*", " ", m.group(2)))
+            for m in pattern.finditer(text)]
 
 
 # ---------------------------------------------------------------- what is said
@@ -263,6 +267,23 @@ def plan(steps, docs, failing, path):
             heard = Heard("Exit.", [], echo(step.key))
         keys.append(Key(step.key, heard, step.kind, before=step.before))
     return keys
+
+
+def report(steps, said, ended, keep=None):
+    """Prints what Orca said in each step (from its beginning to the next
+    step's, or `ended`), only the utterances `keep` takes when it is given,
+    and checks that against what the step requires."""
+    for n, h in enumerate(steps):
+        if h.began is None:
+            continue
+        following = steps[n + 1].began if n + 1 < len(steps) else None
+        began, until = h.began.time(), (following or ended).time()
+        spoken = [t for when, t in said if began <= when < until and (keep is None or keep(t))]
+        print(f"== {h.title}")
+        for t in spoken:
+            print(f"   {t}")
+        problems = h.problems(spoken)
+        h.passed = check(h.title, not problems, "\n    ".join(problems))
 
 
 # ---------------------------------------------------------------- the program
@@ -455,18 +476,7 @@ def main():
     missing = [t for t in heard if plain(t) not in {plain(x) for x in texts}]
     check("everything heard is Orca's own text, unchanged", not missing, repr(missing[:5]))
     print(f"Orca: {texts[0] if texts else '(nothing)'}")
-    for n, h in enumerate(steps_heard):
-        if h.began is None:
-            continue
-        began = h.began.time()
-        following = steps_heard[n + 1].began if n + 1 < len(steps_heard) else None
-        until = (following or ended).time()
-        spoken = [t for when, t in said if began <= when < until]
-        print(f"== {h.title}")
-        for t in spoken:
-            print(f"   {t}")
-        problems = h.problems(spoken)
-        h.passed = check(h.title, not problems, "\n    ".join(problems))
+    report(steps_heard, said, ended)
     if opts.rounds:
         for kind in ROUND_KINDS:
             done = [h for h in steps_heard if h.kind == kind]
