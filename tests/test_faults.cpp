@@ -304,9 +304,9 @@ TEST(StandinFaults, HttpsWithACertificateOfTheCallers) {
     ASSERT_GT(server.bind(0), 0);
     server.start();
     EXPECT_EQ(server.base_url().rfind("https://127.0.0.1:", 0), 0u);
-    httplib::SSLClient client("127.0.0.1", port_of(server));
-    client.set_ca_cert_path((keys.path / "cert.pem").c_str());
-    auto answer = client.Get("/v4/competitions/PEL", httplib::Headers{{"X-Auth-Token", token}});
+    httplib::SSLClient direct("127.0.0.1", port_of(server));
+    direct.set_ca_cert_path((keys.path / "cert.pem").c_str());
+    auto answer = direct.Get("/v4/competitions/PEL", httplib::Headers{{"X-Auth-Token", token}});
     ASSERT_TRUE(answer);
     EXPECT_EQ(answer->status, 200);
     EXPECT_EQ(server.requests(), 1);
