@@ -84,6 +84,8 @@ int main() {
     Toolkit toolkit("Scorvane", "Scorvane");
     if (!toolkit.started()) return 1;
 
+    // The wait box, also for the desktop's keyring, read before anything else.
+    install_waiting();
     // The settings, checked before anything is sent; what is missing, and a
     // token the service refuses, is asked for in the settings dialog.
     StartSettings asked(settings_file(), &system_credential_store());
@@ -94,7 +96,6 @@ int main() {
         baseurl = s.base_url;
     };
     use(*settings);
-    install_waiting();
 
     Doc result = request(competitions_path());
     while (auto mended = asked.after_refusal()) {
@@ -114,6 +115,7 @@ int main() {
 int settings_program() {
     Toolkit toolkit("Scorvane settings", "scorvane-settings");
     if (!toolkit.started()) return 1;
+    install_waiting();  // the desktop's keyring may take its time
 
     // The values kept now; a wrong one is named above the fields.
     const std::string file = settings_file();

@@ -32,10 +32,14 @@ from standin import Standin  # noqa: E402
 from xdesk import find_window, finish, xdotool  # noqa: E402
 sys.path.insert(0, HERE)
 from registry import find_application, pump  # noqa: E402
+from stall import StallMeter  # noqa: E402
 
 TITLE = "Scorvane. By Tellurim"
 DIALOG = "Scorvane settings"
 PROBLEM = "Setting not usable"
+WAIT_BOX = "Please wait"
+KEYRING_WAIT = "Waiting for the desktop's keyring."
+STALL_LIMIT = 0.100   # seconds the GUI thread may stop answering, at most
 WAIT = 20.0
 ADDRESS_LABEL = "Service address:"
 TOKEN_LABEL = "Access token:"
@@ -209,6 +213,41 @@ class Run:
         wait_for(lambda: window_named(self.app, PROBLEM) is not None)
         box = window_named(self.app, PROBLEM)
         return " ".join(t for t in texts(box) if t) if box is not None else ""
+
+    def window_text(self, name, timeout):
+        """The text of this program's window `name`, once AT-SPI shows it; None when none came."""
+        end = time.time() + timeout
+        while time.time() < end:
+            if self.app is None:
+                self.app = find_application(self.proc.pid)
+            window = window_named(self.app, name) if self.app is not None else None
+            if window is not None:
+                said = " ".join(t for t in texts(window) if t)
+                if said:
+                    return said
+            pump(0.05)
+        return None
+
+    def wait_box(self, timeout=WAIT):
+        """The text of the wait box, once it is shown."""
+        if find_window(WAIT_BOX, timeout) is None:
+            return None
+        return self.window_text(WAIT_BOX, 5)
+
+    def notice(self, start, timeout=WAIT):
+        """The text of a box over the dialog that starts with `start`, once it is shown."""
+        end = time.time() + timeout
+        while time.time() < end:
+            if self.app is None:
+                self.app = find_application(self.proc.pid)
+            for window in (self.app or []):
+                if window is None:
+                    continue
+                said = " ".join(t for t in texts(window) if t)
+                if said.startswith(start):
+                    return said
+            pump(0.1)
+        return None
 
     def main_window(self):
         return find_window(TITLE, WAIT)
@@ -414,20 +453,71 @@ def main():
               oct(mode(run.ini)) if os.path.exists(run.ini) else "missing")
         check("the keyring was not used", keyring.lookup() is None)
 
-        # --- A keyring that does not answer holds up the start only so long.
+        # --- A keyring that does not answer: the wait box, the window alive.
+        # At start, the look into the keyring gives up after 15 s.
         keyring.proc.send_signal(signal.SIGSTOP)
         run = Run(os.path.join(work, "hung-keyring"))
         runs.append(run)
+        meter = StallMeter(run.proc.pid)
         asked = time.monotonic()
+        said = run.wait_box()
+        box_after = time.monotonic() - asked
+        check(f"a keyring that does not answer at start: the box {KEYRING_WAIT!r} ({box_after:.1f} s)",
+              said == KEYRING_WAIT, repr(said))
         win, dialog = run.dialog(timeout=60)
         waited = time.monotonic() - asked
-        if check(f"a keyring that does not answer: the dialog after {waited:.0f} s", dialog is not None):
+        stall = meter.stop()
+        check(f"the GUI thread answers meanwhile (longest stall {stall * 1000:.0f} ms, {meter.answers} answers)",
+              stall <= STALL_LIMIT and meter.answers > 0)
+        if check(f"the start gives up on the keyring after 15 s: the dialog after {waited:.1f} s",
+                 dialog is not None and 14 <= waited <= 30):
             words = " ".join(texts(dialog))
-            check("it counts as no keyring", "This session has no keyring" in words, words)
+            check("a keyring that did not answer counts as none", "This session has no keyring" in words, words)
             key("Escape")
         status, _, _ = finish(run.proc, WAIT)
         check("and Cancel ends with 2", status == 2, f"status {status}")
         keyring.proc.send_signal(signal.SIGCONT)
+
+        # On OK, a keyring that stopped answering: Cancel in the wait box
+        # keeps the token in the file, and a notice says so.
+        run = Run(os.path.join(work, "keyring-stops"))
+        runs.append(run)
+        win, dialog = run.dialog()
+        if check("a keyring that answers at start: the dialog", dialog is not None):
+            words = " ".join(texts(dialog))
+            check("it offers the keyring", "kept in your desktop's keyring" in words, words)
+            meter = StallMeter(run.proc.pid)
+            check("the program is found on the accessibility bus", meter.wait_found())
+            keyring.proc.send_signal(signal.SIGSTOP)
+            typed(standin.url)
+            key("Tab")
+            typed(standin.token)
+            key("Return")
+            asked = time.monotonic()
+            said = run.wait_box()
+            box_after = time.monotonic() - asked
+            check(f"OK with a keyring that does not answer: the box {KEYRING_WAIT!r} after about a second "
+                  f"({box_after:.1f} s)", said == KEYRING_WAIT and 0.8 <= box_after <= 5, repr(said))
+            time.sleep(1.0)
+            box = find_window(WAIT_BOX, 1)
+            if box:
+                xdotool("windowfocus", "--sync", str(box))
+            key("Escape")
+            notice = run.notice("The keyring did not take the token", timeout=70)
+            stall = meter.stop()
+            check(f"the GUI thread answers meanwhile (longest stall {stall * 1000:.0f} ms, {meter.answers} answers)",
+                  stall <= STALL_LIMIT and meter.answers > 0)
+            check("Cancel keeps the token in the file, with a notice that says so",
+                  notice == f"The keyring did not take the token (you cancelled the wait), so it is kept in the file "
+                  f"{run.ini}, which only you can read.", repr(notice))
+            key("Return")
+        main_win = run.main_window()
+        if check("after the notice, the competition list", main_win is not None):
+            run.leave_by_exit(main_win)
+        keyring.proc.send_signal(signal.SIGCONT)
+        text = open(run.ini).read() if os.path.exists(run.ini) else ""
+        check("scorvane.ini holds the token", f"token = {standin.token}\n" in text, text)
+        check("scorvane.ini has mode 0600", os.path.exists(run.ini) and mode(run.ini) == 0o600)
     finally:
         for run in runs:
             run.kill()
