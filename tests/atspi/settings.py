@@ -39,7 +39,8 @@ DIALOG = "Scorvane settings"
 PROBLEM = "Setting not usable"
 WAIT_BOX = "Please wait"
 KEYRING_WAIT = "Waiting for the desktop's keyring."
-STALL_LIMIT = 0.100   # seconds the GUI thread may stop answering, at most
+STALL_LIMIT = 0.100   # seconds the GUI thread may stop answering while it waits, at most
+BUILD_LIMIT = 0.500   # seconds it may take to build a window it shows
 WAIT = 20.0
 ADDRESS_LABEL = "Service address:"
 TOKEN_LABEL = "Access token:"
@@ -188,6 +189,7 @@ class Run:
         self.proc = subprocess.Popen([os.path.join(opts.bin, program)], env=env, stdout=subprocess.PIPE,
                                      stderr=subprocess.PIPE, text=True)
         self.app = None
+        self.box_seen = None
 
     @property
     def ini(self):
@@ -229,10 +231,20 @@ class Run:
         return None
 
     def wait_box(self, timeout=WAIT):
-        """The text of the wait box, once it is shown."""
+        """The text of the wait box, once it is shown; the moment it was seen is box_seen."""
         if find_window(WAIT_BOX, timeout) is None:
             return None
+        self.box_seen = time.monotonic()
         return self.window_text(WAIT_BOX, 5)
+
+    def new_window(self, title, old, timeout=WAIT):
+        """The moment a shown window `title` other than the window `old` was seen, or None."""
+        end = time.time() + timeout
+        while time.time() < end:
+            if [w for w in xdotool("search", "--onlyvisible", "--name", f"^{title}$").stdout.split() if int(w) != old]:
+                return time.monotonic()
+            time.sleep(0.05)
+        return None
 
     def notice(self, start, timeout=WAIT):
         """The text of a box over the dialog that starts with `start`, once it is shown."""
@@ -276,6 +288,18 @@ def check_dialog_fields(what, dialog, first_focused):
     want = address if first_focused == "address" else token
     check(f"{what}: the focus starts in the {first_focused} field", wait_for(lambda: focused(want), 5))
     return address, token
+
+
+def check_stall(what, meter, since, windows_seen):
+    """The GUI thread's longest stall since `since`, while it waited: at most
+    STALL_LIMIT; building the windows seen at `windows_seen`, at most BUILD_LIMIT."""
+    meter.stop()
+    stall, at = meter.longest(since, windows_seen)
+    built = meter.building(windows_seen)
+    check(f"{what}: the GUI thread answers throughout (longest stall {stall * 1000:.0f} ms"
+          f"{f' at {at - since:.1f} s' if at else ''}, building the windows shown {built * 1000:.0f} ms, "
+          f"{len(meter.samples)} answers)",
+          stall <= STALL_LIMIT and built <= BUILD_LIMIT and len(meter.samples) > 20)
 
 
 def mode(path):
@@ -461,14 +485,14 @@ def main():
         meter = StallMeter(run.proc.pid)
         asked = time.monotonic()
         said = run.wait_box()
-        box_after = time.monotonic() - asked
-        check(f"a keyring that does not answer at start: the box {KEYRING_WAIT!r} ({box_after:.1f} s)",
+        box_after = run.box_seen - asked if said else 0
+        check(f"a keyring that does not answer at start: the box {KEYRING_WAIT!r} ({box_after:.1f} s after the start)",
               said == KEYRING_WAIT, repr(said))
-        win, dialog = run.dialog(timeout=60)
-        waited = time.monotonic() - asked
-        stall = meter.stop()
-        check(f"the GUI thread answers meanwhile (longest stall {stall * 1000:.0f} ms, {meter.answers} answers)",
-              stall <= STALL_LIMIT and meter.answers > 0)
+        dialog_seen = find_window(DIALOG, 60) and time.monotonic()
+        win, dialog = run.dialog()
+        waited = (dialog_seen or time.monotonic()) - asked
+        check_stall("a keyring that does not answer at start", meter, asked,
+                    [t for t in (run.box_seen if said else None, dialog_seen) if t])
         if check(f"the start gives up on the keyring after 15 s: the dialog after {waited:.1f} s",
                  dialog is not None and 14 <= waited <= 30):
             words = " ".join(texts(dialog))
@@ -495,7 +519,7 @@ def main():
             key("Return")
             asked = time.monotonic()
             said = run.wait_box()
-            box_after = time.monotonic() - asked
+            box_after = run.box_seen - asked if said else 0
             check(f"OK with a keyring that does not answer: the box {KEYRING_WAIT!r} after about a second "
                   f"({box_after:.1f} s)", said == KEYRING_WAIT and 0.8 <= box_after <= 5, repr(said))
             time.sleep(1.0)
@@ -503,10 +527,10 @@ def main():
             if box:
                 xdotool("windowfocus", "--sync", str(box))
             key("Escape")
-            notice = run.notice("The keyring did not take the token", timeout=70)
-            stall = meter.stop()
-            check(f"the GUI thread answers meanwhile (longest stall {stall * 1000:.0f} ms, {meter.answers} answers)",
-                  stall <= STALL_LIMIT and meter.answers > 0)
+            notice_seen = run.new_window(DIALOG, win, timeout=70)
+            notice = run.notice("The keyring did not take the token")
+            check_stall("OK with a keyring that does not answer, then Cancel", meter, asked,
+                        [t for t in (run.box_seen if said else None, notice_seen) if t])
             check("Cancel keeps the token in the file, with a notice that says so",
                   notice == f"The keyring did not take the token (you cancelled the wait), so it is kept in the file "
                   f"{run.ini}, which only you can read.", repr(notice))

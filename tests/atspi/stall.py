@@ -3,7 +3,12 @@
 The accessibility bridge answers on the GUI thread's main loop, so a call to
 the program's accessible root comes back late by as long as that thread is
 held up (this is also what a screen reader meets). A thread of the test asks
-every 10 ms and keeps the longest round trip."""
+every 10 ms and keeps each round trip.
+
+Building a window is work of the GUI thread, not waiting: the first window of
+a run (GTK loading its theme and fonts) takes 80-250 ms on a loaded machine.
+So the moments a window appeared can be left out of the longest stall, and
+are told on their own."""
 import os
 import threading
 import time
@@ -12,14 +17,18 @@ from gi.repository import Gio, GLib
 
 ROOT = "/org/a11y/atspi/accessible/root"
 INTERVAL = 0.010
+# Before a window is seen by a poll, it was built within this long.
+BUILT_WITHIN = 0.6
+
+
+def _building(asked, took, windows_seen):
+    return any(asked < seen and asked + took > seen - BUILT_WITHIN for seen in windows_seen)
 
 
 class StallMeter:
     def __init__(self, pid):
         self.pid = pid
-        self.longest = 0.0   # seconds, the longest round trip seen
-        self.longest_at = None   # time.monotonic() when it was asked
-        self.answers = 0
+        self.samples = []   # (asked, took) in time.monotonic() seconds
         self._stop = threading.Event()
         self._found = threading.Event()
         self._thread = threading.Thread(target=self._run, daemon=True)
@@ -30,14 +39,22 @@ class StallMeter:
         return self._found.wait(timeout)
 
     def stop(self):
-        """The longest round trip in seconds; measuring ends."""
+        """Measuring ends."""
         self._stop.set()
         self._thread.join(timeout=60)
-        return self.longest
 
-    def reset(self):
-        self.longest = 0.0
-        self.answers = 0
+    def longest(self, since=None, windows_seen=()):
+        """(seconds, when asked) of the longest round trip asked after `since`,
+        apart from those that overlap the building of a window seen (by a
+        poll) at one of the moments `windows_seen`; (0, None) when none."""
+        kept = [(took, asked) for asked, took in self.samples
+                if (since is None or asked >= since) and not _building(asked, took, windows_seen)]
+        return max(kept, default=(0.0, None))
+
+    def building(self, windows_seen):
+        """The longest round trip that overlaps the building of a window seen at one of `windows_seen`."""
+        spans = [took for asked, took in self.samples if _building(asked, took, windows_seen)]
+        return max(spans, default=0.0)
 
     def _call(self, bus, name, path, interface, method, args, timeout_ms=60_000):
         return bus.call_sync(name, path, interface, method, args, None, Gio.DBusCallFlags.NONE, timeout_ms, None)
@@ -77,8 +94,5 @@ class StallMeter:
                 self._call(bus, name, ROOT, "org.freedesktop.DBus.Properties", "Get", args)
             except GLib.Error:   # the program ended
                 return
-            took = time.monotonic() - asked
-            self.answers += 1
-            if took > self.longest:
-                self.longest, self.longest_at = took, asked
+            self.samples.append((asked, time.monotonic() - asked))
             time.sleep(INTERVAL)
