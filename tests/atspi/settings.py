@@ -138,16 +138,20 @@ class Listener:
 
 class Keyring:
     """gnome-keyring-daemon with an unlocked login keyring in a throwaway home,
-    owning the Secret Service on this run's session bus."""
+    owning the Secret Service on this run's session bus. Without `unlock`,
+    there is no login keyring: storing a secret has the keyring ask, in a
+    prompt of its own, for the password of a new one."""
 
-    def __init__(self, work):
-        self.home = os.path.join(work, "keyring-home")
+    def __init__(self, work, unlock=True):
+        self.home = os.path.join(work, "keyring-home" if unlock else "keyring-home-prompting")
         os.makedirs(self.home)
         env = dict(os.environ, HOME=self.home, XDG_DATA_HOME=os.path.join(self.home, "data"))
-        self.proc = subprocess.Popen(["gnome-keyring-daemon", "--foreground", "--unlock", "--components=secrets"],
+        self.proc = subprocess.Popen(["gnome-keyring-daemon", "--foreground", "--components=secrets"] +
+                                     (["--unlock"] if unlock else []),
                                      env=env, stdin=subprocess.PIPE, stdout=subprocess.DEVNULL,
                                      stderr=subprocess.DEVNULL)
-        self.proc.stdin.write(b"throwaway")
+        if unlock:
+            self.proc.stdin.write(b"throwaway")
         self.proc.stdin.close()
         self.ready = wait_for(self._owned, 30)
 
@@ -542,6 +546,46 @@ def main():
         text = open(run.ini).read() if os.path.exists(run.ini) else ""
         check("scorvane.ini holds the token", f"token = {standin.token}\n" in text, text)
         check("scorvane.ini has mode 0600", os.path.exists(run.ini) and mode(run.ini) == 0o600)
+
+        # While the keyring's own prompt is up, the user is waited for, past
+        # the 15 s a silent keyring has; the box stays, the window answers.
+        keyring.stop()
+        keyring = Keyring(work, unlock=False)
+        check("a keyring without a login keyring owns the Secret Service", keyring.ready)
+        run = Run(os.path.join(work, "keyring-prompts"))
+        runs.append(run)
+        win, dialog = run.dialog()
+        if check("a keyring that will prompt: the dialog", dialog is not None):
+            meter = StallMeter(run.proc.pid)
+            check("the program is found on the accessibility bus", meter.wait_found())
+            typed(standin.url)
+            key("Tab")
+            typed(standin.token)
+            key("Return")
+            asked = time.monotonic()
+            said = run.wait_box()
+            check(f"OK with the keyring's prompt up: the box {KEYRING_WAIT!r}", said == KEYRING_WAIT, repr(said))
+            time.sleep(max(0.0, asked + 18 - time.monotonic()))
+            check("after 18 s with the keyring's prompt up, the box is still there and no notice came",
+                  find_window(WAIT_BOX, 1) is not None and run.new_window(DIALOG, win, timeout=0.5) is None)
+            # The keyboard is the prompt's: Escape dismisses it, and the
+            # keyring's answer (it has no keyring to keep the token in) ends
+            # the wait.
+            key("Escape")
+            notice_seen = run.new_window(DIALOG, win)
+            notice = run.notice("The keyring did not take the token")
+            check_stall("OK with the keyring's prompt up", meter, asked,
+                        [t for t in (run.box_seen if said else None, notice_seen) if t])
+            check("answering the prompt: the notice that the token is kept in the file",
+                  notice is not None and notice.endswith(f"so it is kept in the file {run.ini}, which only you can "
+                                                         "read."), repr(notice))
+            key("Return")
+        main_win = run.main_window()
+        if check("after the keyring's prompt, the competition list", main_win is not None):
+            run.leave_by_exit(main_win)
+        text = open(run.ini).read() if os.path.exists(run.ini) else ""
+        check("scorvane.ini holds the token, with mode 0600",
+              f"token = {standin.token}\n" in text and mode(run.ini) == 0o600, text)
     finally:
         for run in runs:
             run.kill()
