@@ -520,12 +520,12 @@ def main():
             typed(standin.url)
             key("Tab")
             typed(standin.token)
-            key("Return")
             asked = time.monotonic()
+            key("Return")
             said = run.wait_box()
             box_after = run.box_seen - asked if said else 0
             check(f"OK with a keyring that does not answer: the box {KEYRING_WAIT!r} after about a second "
-                  f"({box_after:.1f} s)", said == KEYRING_WAIT and 0.8 <= box_after <= 5, repr(said))
+                  f"({box_after:.1f} s)", said == KEYRING_WAIT and 0.95 <= box_after <= 5, repr(said))
             time.sleep(1.0)
             box = find_window(WAIT_BOX, 1)
             if box:
@@ -561,8 +561,8 @@ def main():
             typed(standin.url)
             key("Tab")
             typed(standin.token)
-            key("Return")
             asked = time.monotonic()
+            key("Return")
             said = run.wait_box()
             check(f"OK with the keyring's prompt up: the box {KEYRING_WAIT!r}", said == KEYRING_WAIT, repr(said))
             time.sleep(max(0.0, asked + 18 - time.monotonic()))
