@@ -16,10 +16,7 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
-#include <gtk/gtk.h>
 #include <wx/app.h>
-#include <wx/modalhook.h>
-#include <wx/msgdlg.h>
 #include <wx/stattext.h>
 #include <wx/timer.h>
 #include <wx/dialog.h>

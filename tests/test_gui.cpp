@@ -7,8 +7,6 @@
 
 #include <gtk/gtk.h>
 #include <wx/app.h>
-#include <wx/modalhook.h>
-#include <wx/msgdlg.h>
 #include <wx/sizer.h>
 #include <wx/stattext.h>
 
