@@ -79,12 +79,16 @@ inline std::vector<std::string> rows_of(ScreenList* list) {
     return rows;
 }
 
-// A screen panel's caption, the one label beside its list.
-inline wxStaticText* caption_label(wxWindow* panel) {
-    for (wxWindow* child : panel->GetChildren())
-        if (auto* label = dynamic_cast<wxStaticText*>(child)) return label;
+// The first child of `parent` that is a `Child`, or nullptr.
+template <class Child>
+Child* first_child(wxWindow* parent) {
+    for (wxWindow* child : parent->GetChildren())
+        if (auto* found = dynamic_cast<Child*>(child)) return found;
     return nullptr;
 }
+
+// A screen panel's caption, the one label beside its list.
+inline wxStaticText* caption_label(wxWindow* panel) { return first_child<wxStaticText>(panel); }
 
 inline std::string caption_of(wxWindow* panel) {
     wxStaticText* label = caption_label(panel);
@@ -92,11 +96,7 @@ inline std::string caption_of(wxWindow* panel) {
 }
 
 // A screen panel's list.
-inline ScreenList* list_of(wxWindow* panel) {
-    for (wxWindow* child : panel->GetChildren())
-        if (auto* list = dynamic_cast<ScreenList*>(child)) return list;
-    return nullptr;
-}
+inline ScreenList* list_of(wxWindow* panel) { return first_child<ScreenList>(panel); }
 
 inline bool has_keyboard_focus(ScreenList* list) {
     return list && gtk_widget_is_focus(list->GtkGetTreeView());
