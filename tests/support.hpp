@@ -1,6 +1,6 @@
 #pragma once
-// Small helpers shared by the tests: temporary folders, a running stand-in
-// service, and a random token.
+// Small helpers shared by the tests: the program's service settings, temporary
+// folders, running stand-in services, and a random token.
 #include <filesystem>
 #include <cstdlib>
 #include <fstream>
@@ -16,12 +16,41 @@
 
 namespace testing_support {
 
+// --- The service client's settings ------------------------------------------
+// The tests reach the client's settings only here, so that a change of how
+// the client holds them is met in one place.
+
+// Requests go to the service at `base_url` (the API root) and carry `token`.
+inline void use_service(const std::string& base_url, const std::string& token) {
+    scorvane::client().baseurl = base_url;
+    scorvane::client().headers = {{"X-Auth-Token", token}};
+}
+
+// Requests go to `base_url` with the token they carried: another server, or
+// none at all (a dropped network).
+inline void use_base_url(const std::string& base_url) { scorvane::client().baseurl = base_url; }
+
+// The limits of one exchange as they were, back when this goes.
+struct RestoreLimits {
+    scorvane::Limits saved = scorvane::client().limits;
+    ~RestoreLimits() { scorvane::client().limits = saved; }
+};
+
+// ------------------------------------------------------------------------------
+
 inline std::string random_token() {
     std::random_device rd;
     std::string token;
     const char* hex = "0123456789abcdef";
     for (int i = 0; i < 32; ++i) token += hex[rd() % 16];
     return token;
+}
+
+// The token the tests use: SCORVANE_TEST_TOKEN when set (so that a caller can
+// look for it afterwards in everything the tests left behind), else a fresh one.
+inline std::string test_token() {
+    if (const char* given = std::getenv("SCORVANE_TEST_TOKEN"); given && *given) return given;
+    return random_token();
 }
 
 struct TempDir {
@@ -54,8 +83,7 @@ struct RunningStandin {
         : server(standin::Options{data, token, per_minute}) {
         server.bind(0);
         server.start();
-        scorvane::client().baseurl = server.base_url();
-        scorvane::client().headers = {{"X-Auth-Token", token}};
+        use_service(server.base_url(), token);
     }
 };
 
@@ -87,6 +115,28 @@ inline std::unique_ptr<standin::Server> https_standin(const std::filesystem::pat
     std::filesystem::remove(key);
     return secure;
 }
+
+// The servers the faults are played on: the stand-in the program talks to,
+// another origin serving the same data with another token, and the same
+// stand-in over HTTPS with a self-signed certificate (nothing when the
+// certificate cannot be made).
+struct Servers {
+    std::string token = test_token();
+    TempDir keys;
+    standin::Server home;
+    standin::Server elsewhere;
+    std::unique_ptr<standin::Server> secure;
+    bool listening = false;  // home and elsewhere both took a port
+    explicit Servers(const std::filesystem::path& data)
+        : home(standin::Options{data, token}), elsewhere(standin::Options{data, random_token()}) {
+        const bool home_bound = home.bind(0) > 0;
+        home.start();
+        const bool elsewhere_bound = elsewhere.bind(0) > 0;
+        elsewhere.start();
+        listening = home_bound && elsewhere_bound;
+        secure = https_standin(data, token, keys);
+    }
+};
 #endif
 
 }  // namespace testing_support

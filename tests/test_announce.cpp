@@ -23,6 +23,7 @@
 #include "shell/screenlist.hpp"
 
 using testing_support::pump;
+using testing_support::wait_for;
 
 namespace {
 
@@ -60,16 +61,6 @@ struct Listening {
         atk_remove_global_event_listener(state);
     }
 };
-
-template <class Condition>
-bool wait_for(Condition condition, std::chrono::seconds limit = std::chrono::seconds(20)) {
-    const auto end = std::chrono::steady_clock::now() + limit;
-    while (!condition() && std::chrono::steady_clock::now() < end) {
-        pump();
-        wxMilliSleep(10);
-    }
-    return condition();
-}
 
 // Everything the toolkit still has queued has happened.
 void settle() {

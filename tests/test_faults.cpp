@@ -16,10 +16,7 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
-#include <gtk/gtk.h>
 #include <wx/app.h>
-#include <wx/modalhook.h>
-#include <wx/msgdlg.h>
 #include <wx/stattext.h>
 #include <wx/timer.h>
 #include <wx/dialog.h>
@@ -38,51 +35,23 @@ using standin::FaultKind;
 using testing_support::TempDir;
 
 using testing_support::Boxes;
+using testing_support::caption_of;
+using testing_support::focused_list;
+using testing_support::has_keyboard_focus;
+using testing_support::list_of;
 using testing_support::pump;
+using testing_support::RestoreLimits;
+using testing_support::rows_of;
+using testing_support::Servers;
+using testing_support::Session;
+using testing_support::start_program;
+using testing_support::test_token;
+using testing_support::use_base_url;
+using testing_support::use_service;
 
 namespace {
 
 const std::filesystem::path demo = SCORVANE_DEMO_DATA;
-
-// The token the tests use: SCORVANE_TEST_TOKEN when set (so that a caller can
-// look for it afterwards in everything the tests left behind), else a fresh one.
-std::string test_token() {
-    if (const char* given = std::getenv("SCORVANE_TEST_TOKEN"); given && *given) return given;
-    return testing_support::random_token();
-}
-
-
-ScreenList* list_of(wxWindow* panel) {
-    for (wxWindow* child : panel->GetChildren())
-        if (auto* list = dynamic_cast<ScreenList*>(child)) return list;
-    return nullptr;
-}
-
-bool has_keyboard_focus(ScreenList* list) { return list && gtk_widget_is_focus(list->GtkGetTreeView()); }
-
-
-// The servers every fault is played on: the stand-in the program talks to,
-// another origin serving the same data with another token, and the same
-// stand-in over HTTPS with a self-signed certificate.
-struct Servers {
-    std::string token = test_token();
-    TempDir keys;
-    standin::Server home{standin::Options{demo, token}};
-    standin::Server elsewhere{standin::Options{demo, testing_support::random_token()}};
-    std::unique_ptr<standin::Server> secure;
-    Servers() {
-        home.bind(0);
-        home.start();
-        elsewhere.bind(0);
-        elsewhere.start();
-        secure = testing_support::https_standin(demo, token, keys);
-    }
-};
-
-struct RestoreLimits {
-    Limits saved = client().limits;
-    ~RestoreLimits() { client().limits = saved; }
-};
 
 // --- The stand-in's faults, seen from a plain client ----------------------
 
@@ -312,8 +281,7 @@ TEST(StandinFaults, HttpsWithACertificateOfTheCallers) {
     EXPECT_EQ(server.requests(), 1);
 
     // Without the certificate among the trusted ones the program refuses it.
-    client().baseurl = server.base_url();
-    client().headers = {{"X-Auth-Token", token}};
+    use_service(server.base_url(), token);
     Doc refused = request("competitions/PEL");
     ASSERT_TRUE(refused->is_string());
     EXPECT_EQ(*refused, not_sent_text);
@@ -328,65 +296,6 @@ TEST(StandinFaults, HttpsWithACertificateOfTheCallers) {
 // --- The screens under faults ---------------------------------------------
 
 namespace {
-
-// One window, and the user's moves in it.
-struct Session {
-    Mywin* win = nullptr;
-    Session() {
-        win = new Mywin(nullptr, "Scorvane. By Tellurim");
-        win->quit = [](int) {};
-        pump();
-    }
-    ~Session() {
-        win->Destroy();
-        pump();
-    }
-    long row_of(ListRef& list, const std::string& text) {
-        long row = testing_support::find_row(list.get(), text);
-        if (row >= 0) return row;
-        ADD_FAILURE() << "no row " << text;
-        return 0;
-    }
-    long row_starting(ListRef& list, const std::string& start) {
-        for (long i = 0; i < list->GetRowCount(); ++i)
-            if (list->GetRowText(i).utf8_string().rfind(start, 0) == 0) return i;
-        ADD_FAILURE() << "no row starting with " << start;
-        return 0;
-    }
-    // The arrow keys: the cursor goes to the row, which selects it.
-    void cursor(ListRef& list, long row) {
-        ASSERT_TRUE(list);
-        list->Focus(row);
-        list->Select(row);
-    }
-    // Enter, on the list that has the keyboard focus, at its cursor.
-    void enter() {
-        ScreenList* target = nullptr;
-        for (wxWindow* child : win->GetChildren())
-            if (auto* panel = dynamic_cast<wxPanel*>(child); panel && has_keyboard_focus(list_of(panel)))
-                target = list_of(panel);
-        ASSERT_NE(target, nullptr) << "no list has the keyboard focus";
-        target->ActivateRow(target->GetFocusedRow());
-        pump();
-    }
-    void choose(ListRef& list, long row) {
-        cursor(list, row);
-        enter();
-    }
-    void choose(ListRef& list, const std::string& text) { choose(list, row_of(list, text)); }
-    void open_menu(const std::string& competition, const std::string& year) {
-        choose(win->competitions, competition);
-        ASSERT_TRUE(win->seasons);
-        const Json& seasons = (*win->comp)["seasons"];
-        for (size_t i = 0; i < seasons.size(); ++i)
-            if (seasons[i]["startDate"].get<std::string>().rfind(year, 0) == 0) {
-                choose(win->seasons, static_cast<long>(i));
-                ASSERT_TRUE(win->choices2);
-                return;
-            }
-        FAIL() << "no season " << year;
-    }
-};
 
 // Everything the user can see of one screen panel, and where the keyboard is.
 struct PanelView {
@@ -429,20 +338,10 @@ void PrintTo(const WindowView& view, std::ostream* out) {
 WindowView view_of(Mywin* win) {
     WindowView view;
     view.rect = win->GetRect();
-    for (wxWindow* child : win->GetChildren()) {
-        auto* panel = dynamic_cast<wxPanel*>(child);
-        if (!panel) continue;
-        // The panel a back move left last waits, hidden and disabled, for the
-        // next back move to destroy it; it is no part of what the user has.
-        if (panel == win->dropped.get()) {
-            if (panel->IsShown() || panel->IsEnabled()) ADD_FAILURE() << "the panel left by a back move is in use";
-            continue;
-        }
-        PanelView p{panel, panel->IsShown(), panel->IsEnabled(), panel->GetRect(), "", {}, -1, -1, false};
-        for (wxWindow* inside : panel->GetChildren())
-            if (auto* label = dynamic_cast<wxStaticText*>(inside)) p.caption = label->GetLabel().utf8_string();
+    for (wxPanel* panel : testing_support::screen_panels(win)) {
+        PanelView p{panel, panel->IsShown(), panel->IsEnabled(), panel->GetRect(), caption_of(panel), {}, -1, -1, false};
         if (ScreenList* list = list_of(panel)) {
-            for (long i = 0; i < list->GetRowCount(); ++i) p.rows.push_back(list->GetRowText(i).utf8_string());
+            p.rows = rows_of(list);
             p.selected = list->GetSelectedRow();
             p.cursor = list->GetFocusedRow();
             p.keyboard = has_keyboard_focus(list);
@@ -576,19 +475,17 @@ protected:
     static inline std::unique_ptr<Servers> servers;
     static void SetUpTestSuite() {
         std::signal(SIGPIPE, SIG_IGN);
-        servers = std::make_unique<Servers>();
+        servers = std::make_unique<Servers>(demo);
     }
     static void TearDownTestSuite() { servers.reset(); }
 
     void SetUp() override {
-        client().baseurl = servers->home.base_url();
-        client().headers = {{"X-Auth-Token", servers->token}};
-        scorvane::competitions = request(competitions_path());
-        ASSERT_TRUE(scorvane::competitions->is_object());
+        ASSERT_TRUE(servers->listening);
+        ASSERT_TRUE(start_program(servers->home.base_url(), servers->token)->is_object());
     }
     void TearDown() override {
         servers->home.clear_faults();
-        client().baseurl = servers->home.base_url();
+        use_base_url(servers->home.base_url());
     }
 };
 
@@ -637,7 +534,7 @@ TEST_P(FaultOnScreen, ShowsTheRightTextAndLeavesTheScreenAsItWas) {
             s.secure->add_fault(Fault{fault.kind, road.request, 1, 0, s.home.base_url()});
             [[fallthrough]];
         case Via::secure:
-            client().baseurl = s.secure->base_url();
+            use_base_url(s.secure->base_url());
             break;
     }
 
@@ -645,7 +542,7 @@ TEST_P(FaultOnScreen, ShowsTheRightTextAndLeavesTheScreenAsItWas) {
     testing::internal::CaptureStdout();
     session.enter();
     std::string printed = testing::internal::GetCapturedStdout();
-    client().baseurl = s.home.base_url();
+    use_base_url(s.home.base_url());
     client().limits = restore.saved;
 
     // The box, with the right one of the two texts.
@@ -748,13 +645,6 @@ void press_escape(wxWindow* box) {
     box->ProcessWindowEvent(key);
 }
 
-ScreenList* focused_list(Mywin* win) {
-    for (wxWindow* child : win->GetChildren())
-        if (auto* panel = dynamic_cast<wxPanel*>(child); panel && has_keyboard_focus(list_of(panel)))
-            return list_of(panel);
-    return nullptr;
-}
-
 using WaitOnScreen = OnScreen<Road>;
 
 std::string road_name(const testing::TestParamInfo<Road>& info) { return info.param.name; }
@@ -846,10 +736,7 @@ TEST(KeptConnection, TenFetchingScreensUseOneConnectionAndPacingMeetsNoRefusal) 
     standin::Server server(options);
     ASSERT_GT(server.bind(0), 0);
     server.start();
-    client().baseurl = server.base_url();
-    client().headers = {{"X-Auth-Token", options.token}};
-    scorvane::competitions = request(competitions_path());
-    ASSERT_TRUE(scorvane::competitions->is_object());
+    ASSERT_TRUE(start_program(server.base_url(), options.token)->is_object());
 
     Boxes boxes;
     std::vector<std::string> told;

@@ -7,8 +7,6 @@
 
 #include <gtk/gtk.h>
 #include <wx/app.h>
-#include <wx/modalhook.h>
-#include <wx/msgdlg.h>
 #include <wx/sizer.h>
 #include <wx/stattext.h>
 
@@ -22,31 +20,19 @@
 using namespace scorvane;
 
 using testing_support::Boxes;
+using testing_support::caption_of;
+using testing_support::exit_status;
+using testing_support::has_keyboard_focus;
 using testing_support::pump;
+using testing_support::rows_of;
 
 namespace {
 
 const std::filesystem::path demo = SCORVANE_DEMO_DATA;
 
-int exit_status = -1;
-void record_exit(int status) { exit_status = status; }
-
 Json load(const std::string& relative) {
     std::ifstream in(demo / relative);
     return Json::parse(in);
-}
-
-
-std::vector<std::string> rows_of(ScreenList* list) {
-    std::vector<std::string> rows;
-    for (long i = 0; i < list->GetRowCount(); ++i) rows.push_back(list->GetRowText(i).utf8_string());
-    return rows;
-}
-
-std::string caption_of(wxPanel* panel) {
-    for (wxWindow* child : panel->GetChildren())
-        if (auto* label = dynamic_cast<wxStaticText*>(child)) return label->GetLabel().utf8_string();
-    return "(no caption)";
 }
 
 std::string accessible_name(ScreenList* list) {
@@ -54,61 +40,20 @@ std::string accessible_name(ScreenList* list) {
     return name ? name : "";
 }
 
-bool has_keyboard_focus(ScreenList* list) { return gtk_widget_is_focus(list->GtkGetTreeView()); }
-
 std::vector<std::string> with_back(std::vector<std::string> rows, const char* trailing = "Back.") {
     rows.push_back(trailing);
     return rows;
 }
 
-class Walk : public testing::Test {
+class Walk : public testing_support::WindowTest {
 protected:
     static inline std::unique_ptr<testing_support::RunningStandin> standin;
     Boxes boxes;
-    Mywin* win = nullptr;
-    std::string good_baseurl;
 
     static void SetUpTestSuite() { standin = std::make_unique<testing_support::RunningStandin>(demo); }
     static void TearDownTestSuite() { standin.reset(); }
 
-    void SetUp() override {
-        client().baseurl = standin->server.base_url();
-        client().headers = {{"X-Auth-Token", standin->token}};
-        good_baseurl = client().baseurl;
-        scorvane::competitions = request(competitions_path());
-        ASSERT_TRUE(scorvane::competitions->is_object());
-        exit_status = -1;
-        win = new Mywin(nullptr, "Scorvane. By Tellurim");
-        win->quit = record_exit;
-        pump();
-    }
-    void TearDown() override {
-        client().baseurl = good_baseurl;
-        win->Destroy();
-        pump();
-    }
-
-    // Takes the service away, as a dropped network does.
-    void break_network() { client().baseurl = "http://127.0.0.1:9/v4/"; }
-    void mend_network() { client().baseurl = good_baseurl; }
-
-    void activate(ListRef& list, long row) {
-        ASSERT_TRUE(list) << "no such list";
-        ASSERT_LT(row, list->GetRowCount());
-        // As a user does: the cursor goes to the row, which selects it, then Enter.
-        list->Focus(row);
-        list->Select(row);
-        list->ActivateRow(row);
-        pump();
-    }
-    long row_of(ListRef& list, const std::string& text) {
-        long row = testing_support::find_row(list.get(), text);
-        if (row >= 0) return row;
-        ADD_FAILURE() << "no row " << text;
-        return 0;
-    }
-    void activate(ListRef& list, const std::string& text) { activate(list, row_of(list, text)); }
-    void back(ListRef& list) { activate(list, list->GetRowCount() - 1); }
+    void SetUp() override { start(standin->server.base_url(), standin->token); }
 
     // A freshly opened screen: its texts, its rows, row 0 focused and selected, keyboard focus.
     void expect_new_screen(PanelRef& panel, ListRef& list, const std::string& caption, const std::string& heading,
@@ -124,50 +69,7 @@ protected:
         EXPECT_EQ(list->GetFocusedRow(), 0);
         EXPECT_TRUE(has_keyboard_focus(list.get()));
     }
-    // A screen returned to: still shown, focus in its list, the row it was left by still current.
-    void expect_back_on(PanelRef& panel, ListRef& list, long row) {
-        ASSERT_TRUE(panel && list);
-        EXPECT_TRUE(panel->IsShown());
-        EXPECT_EQ(list->GetSelectedRow(), row);
-        EXPECT_EQ(list->GetFocusedRow(), row);
-        EXPECT_TRUE(has_keyboard_focus(list.get()));
-    }
-    // The screens' panels; the one a back move left last waits, hidden and
-    // disabled, for the next back move to destroy it, and is not counted.
-    int panels() {
-        pump();
-        int n = 0;
-        for (wxWindow* child : win->GetChildren())
-            if (dynamic_cast<wxPanel*>(child)) {
-                if (child == win->dropped.get()) {
-                    EXPECT_FALSE(child->IsShown());
-                    EXPECT_FALSE(child->IsEnabled());
-                    continue;
-                }
-                ++n;
-            }
-        return n;
-    }
-    int shown_panels() {
-        int n = 0;
-        for (wxWindow* child : win->GetChildren())
-            if (dynamic_cast<wxPanel*>(child) && child->IsShown()) ++n;
-        return n;
-    }
-
     void open_competition(const std::string& name) { activate(win->competitions, name); }
-    // Competition list -> season list -> menu for the season starting in `year`.
-    void open_menu(const std::string& competition, const std::string& year) {
-        open_competition(competition);
-        ASSERT_TRUE(win->seasons);
-        const Json& seasons = items(*win->comp, "seasons");
-        for (size_t i = 0; i < seasons.size(); ++i)
-            if (seasons[i]["startDate"].get<std::string>().rfind(year, 0) == 0) {
-                activate(win->seasons, static_cast<long>(i));
-                return;
-            }
-        FAIL() << "no season " << year;
-    }
 };
 
 }  // namespace
@@ -240,12 +142,12 @@ TEST_F(Walk, BrowsingSeasonsMenuAndInformationAndBackAgain) {
     EXPECT_TRUE(win->cpanel && win->cpanel->IsShown());
 
     back(win->choices3);
-    expect_back_on(win->coursespanel, win->choices2, 0);
+    expect_on(win->coursespanel, win->choices2, 0);
     back(win->choices2);
-    expect_back_on(win->seasonpanel, win->seasons, 2);
+    expect_on(win->seasonpanel, win->seasons, 2);
     EXPECT_EQ(win->season, "2021");
     back(win->seasons);
-    expect_back_on(win->panel, win->competitions, pel);
+    expect_on(win->panel, win->competitions, pel);
     EXPECT_EQ(panels(), 1);
 
     // Another competition after coming back.
@@ -267,7 +169,7 @@ TEST_F(Walk, AFailedRequestLeavesTheScreenAsItWas) {
     EXPECT_EQ(boxes.shown[0].message, not_sent_text);
     EXPECT_EQ(boxes.shown[0].style & (wxOK | wxICON_INFORMATION), wxOK | wxICON_INFORMATION);
     EXPECT_EQ(win->comp, esd);
-    expect_back_on(win->panel, win->competitions, row);
+    expect_on(win->panel, win->competitions, row);
     EXPECT_EQ(panels(), 1);
 
     // A season without data: the service answers with an error document.
@@ -280,7 +182,7 @@ TEST_F(Walk, AFailedRequestLeavesTheScreenAsItWas) {
     EXPECT_EQ(boxes.shown[1].message, service_error_text);
     EXPECT_NE(printed.find("/standings/?season=" + win->season), std::string::npos);
     EXPECT_TRUE(win->standings->is_string());
-    expect_back_on(win->coursespanel, win->choices2, 1);
+    expect_on(win->coursespanel, win->choices2, 1);
 }
 
 TEST_F(Walk, StandingsGroupsTableAndPosition) {
@@ -322,7 +224,7 @@ TEST_F(Walk, StandingsGroupsTableAndPosition) {
     // Back to the table, not rebuilt and not asked for again.
     int before = standin->server.requests();
     back(win->choices4);
-    expect_back_on(win->cpanel, win->choices3, 3);
+    expect_on(win->cpanel, win->choices3, 3);
     EXPECT_EQ(standin->server.requests(), before);
 
     // Back on the table asks for the groups anew.
@@ -333,7 +235,7 @@ TEST_F(Walk, StandingsGroupsTableAndPosition) {
                       {"total table for None, REGULAR_SEASON", "home table for None, REGULAR_SEASON",
                        "away table for None, REGULAR_SEASON", "Back."});
     back(win->choices3);
-    expect_back_on(win->coursespanel, win->choices2, 1);
+    expect_on(win->coursespanel, win->choices2, 1);
     EXPECT_EQ(panels(), 3);
 }
 
@@ -363,7 +265,7 @@ TEST_F(Walk, WhenTheGroupsCannotBeFetchedAgainTheMenuHasTheFocus) {
     ASSERT_EQ(boxes.shown.size(), 1u);
     EXPECT_EQ(boxes.shown[0].message, not_sent_text);
     EXPECT_FALSE(win->cpanel);
-    expect_back_on(win->coursespanel, win->choices2, 1);
+    expect_on(win->coursespanel, win->choices2, 1);
     EXPECT_EQ(panels(), 3);
     EXPECT_EQ(shown_panels(), 1);
 }
@@ -403,9 +305,9 @@ TEST_F(Walk, MatchesAndOneMatch) {
     // The record stays whole when the matches are fetched again.
     Doc chosen = win->match;
     back(win->choices4);
-    expect_back_on(win->cpanel, win->choices3, last);
+    expect_on(win->cpanel, win->choices3, last);
     back(win->choices3);
-    expect_back_on(win->coursespanel, win->choices2, 2);
+    expect_on(win->coursespanel, win->choices2, 2);
     activate(win->choices2, "Matches");
     EXPECT_EQ(*chosen, kept[static_cast<size_t>(last)]);
     back(win->choices3);
@@ -442,14 +344,14 @@ TEST_F(Walk, TheWholeRoadToAPlayerAndBack) {
     expect_new_screen(win->cpanel4, win->choices6, "Member.", "Member.", "Person", rows_of(win->choices6.get()));
     activate(win->choices6, 0);
     EXPECT_FALSE(win->cpanel4);
-    expect_back_on(win->cpanel3, win->choices5, player);
+    expect_on(win->cpanel3, win->choices5, player);
 
     // The coach.
     activate(win->choices5, "Coach: " + team["coach"]["name"].get<std::string>());
     ASSERT_TRUE(win->choices6);
     EXPECT_EQ(rows_of(win->choices6.get())[0], "Name: " + team["coach"]["name"].get<std::string>());
     back(win->choices6);
-    expect_back_on(win->cpanel3, win->choices5, 3);
+    expect_on(win->cpanel3, win->choices5, 3);
 
     // Founded, colours and venue rows do nothing.
     activate(win->choices5, 0);
@@ -458,15 +360,15 @@ TEST_F(Walk, TheWholeRoadToAPlayerAndBack) {
     // Back down the road to the competition list.
     back(win->choices5);
     EXPECT_FALSE(win->cpanel3);
-    expect_back_on(win->cpanel2, win->choices4, 1);
+    expect_on(win->cpanel2, win->choices4, 1);
     back(win->choices4);
-    expect_back_on(win->cpanel, win->choices3, 0);
+    expect_on(win->cpanel, win->choices3, 0);
     back(win->choices3);
     back(win->choices3);
-    expect_back_on(win->coursespanel, win->choices2, 1);
+    expect_on(win->coursespanel, win->choices2, 1);
     back(win->choices2);
     back(win->seasons);
-    expect_back_on(win->panel, win->competitions, pel);
+    expect_on(win->panel, win->competitions, pel);
     EXPECT_EQ(panels(), 1);
 }
 
@@ -487,7 +389,7 @@ TEST_F(Walk, RefereeRoadAndAFailedTeamRequest) {
                        "Nationality: " + referee["nationality"].get<std::string>(), "Back."});
     EXPECT_TRUE(win->cpanel2->IsShown());
     activate(win->choices6, 1);
-    expect_back_on(win->cpanel2, win->choices4, at);
+    expect_on(win->cpanel2, win->choices4, at);
 
     // The team request fails: the details stay as they were.
     long away = row_of(win->choices4, "Away Team: " + first["awayTeam"]["name"].get<std::string>());
@@ -496,7 +398,7 @@ TEST_F(Walk, RefereeRoadAndAFailedTeamRequest) {
     ASSERT_EQ(boxes.shown.size(), 1u);
     EXPECT_FALSE(win->cpanel3);
     EXPECT_TRUE(win->team->is_string());
-    expect_back_on(win->cpanel2, win->choices4, away);
+    expect_on(win->cpanel2, win->choices4, away);
 
     mend_network();
     activate(win->choices4, away);
@@ -504,7 +406,7 @@ TEST_F(Walk, RefereeRoadAndAFailedTeamRequest) {
     EXPECT_EQ(win->choices5->GetName(), first["awayTeam"]["name"].get<std::string>());
     back(win->choices5);
     back(win->choices4);
-    expect_back_on(win->cpanel, win->choices3, 0);
+    expect_on(win->cpanel, win->choices3, 0);
 }
 
 TEST(IsError, ShowsTheBoxForTextsOnly) {

@@ -22,38 +22,23 @@
 using namespace scorvane;
 
 using testing_support::Boxes;
+using testing_support::caption_label;
+using testing_support::exit_status;
 using testing_support::pump;
+using testing_support::rows_of;
+using testing_support::wait_for;
 
 namespace {
 
 const std::filesystem::path demo = SCORVANE_DEMO_DATA;
 
-int exit_status = -1;
-void record_exit(int status) { exit_status = status; }
-
-std::vector<std::string> rows_of(ScreenList* list) {
-    std::vector<std::string> rows;
-    for (long i = 0; i < list->GetRowCount(); ++i) rows.push_back(list->GetRowText(i).utf8_string());
-    return rows;
-}
-
-wxStaticText* caption_of(wxPanel* panel) {
-    for (wxWindow* child : panel->GetChildren())
-        if (auto* label = dynamic_cast<wxStaticText*>(child)) return label;
-    return nullptr;
-}
-
-bool has_keyboard_focus(ScreenList* list) { return gtk_widget_is_focus(list->GtkGetTreeView()); }
-
 // The walk over a copy of the demo data, which a test may change while the
 // program runs, as the service's data changes.
-class Keys : public testing::Test {
+class Keys : public testing_support::WindowTest {
 protected:
     static inline std::unique_ptr<testing_support::TempDir> data;
     static inline std::unique_ptr<testing_support::RunningStandin> standin;
     Boxes boxes;
-    Mywin* win = nullptr;
-    std::string good_baseurl;
     std::vector<std::pair<std::string, std::string>> changed;  // documents as they were
 
     static void SetUpTestSuite() {
@@ -66,21 +51,9 @@ protected:
         data.reset();
     }
 
-    void SetUp() override {
-        client().baseurl = standin->server.base_url();
-        client().headers = {{"X-Auth-Token", standin->token}};
-        good_baseurl = client().baseurl;
-        scorvane::competitions = request(competitions_path());
-        ASSERT_TRUE(scorvane::competitions->is_object());
-        exit_status = -1;
-        win = new Mywin(nullptr, "Scorvane. By Tellurim");
-        win->quit = record_exit;
-        pump();
-    }
+    void SetUp() override { start(standin->server.base_url(), standin->token); }
     void TearDown() override {
-        client().baseurl = good_baseurl;
-        win->Destroy();
-        pump();
+        WindowTest::TearDown();
         for (auto& [path, text] : changed) std::ofstream(data->path / path, std::ios::binary) << text;
     }
 
@@ -109,50 +82,6 @@ protected:
         key.SetEventObject(list.get());
         list->GetEventHandler()->ProcessEvent(key);
         pump();
-    }
-    void select(ListRef& list, long row) {
-        list->Focus(row);
-        list->Select(row);
-    }
-    void activate(ListRef& list, long row) {
-        ASSERT_TRUE(list) << "no such list";
-        ASSERT_LT(row, list->GetRowCount());
-        select(list, row);
-        list->ActivateRow(row);
-        pump();
-    }
-    long row_of(ListRef& list, const std::string& text) {
-        long row = testing_support::find_row(list.get(), text);
-        if (row >= 0) return row;
-        ADD_FAILURE() << "no row " << text;
-        return 0;
-    }
-    void activate(ListRef& list, const std::string& text) { activate(list, row_of(list, text)); }
-    void open_menu(const std::string& competition, const std::string& year) {
-        activate(win->competitions, competition);
-        ASSERT_TRUE(win->seasons);
-        const Json& seasons = items(*win->comp, "seasons");
-        for (size_t i = 0; i < seasons.size(); ++i)
-            if (seasons[i]["startDate"].get<std::string>().rfind(year, 0) == 0) {
-                activate(win->seasons, static_cast<long>(i));
-                return;
-            }
-        FAIL() << "no season " << year;
-    }
-    void expect_on(PanelRef& panel, ListRef& list, long row) {
-        ASSERT_TRUE(panel && list);
-        EXPECT_TRUE(panel->IsShown());
-        EXPECT_TRUE(panel->IsEnabled());
-        EXPECT_EQ(list->GetSelectedRow(), row);
-        EXPECT_EQ(list->GetFocusedRow(), row);
-        EXPECT_TRUE(has_keyboard_focus(list.get()));
-    }
-    int panels() {
-        pump();
-        int n = 0;
-        for (wxWindow* child : win->GetChildren())
-            if (dynamic_cast<wxPanel*>(child) && child != win->dropped.get()) ++n;
-        return n;
     }
 };
 
@@ -219,7 +148,7 @@ TEST_F(Keys, F5FetchesAgainAndRebuildsInPlaceKeepingTheRow) {
     open_menu("Premier Example League", "2022");
     const std::string standings_doc = "competitions/2021/standings/season=2022.json";
     activate(win->choices2, "Table.");
-    select(win->choices3, 2);
+    cursor(win->choices3, 2);
     wxPanel* before = win->cpanel.get();
     const int requests = standin->server.requests();
     const int count = panels();
@@ -235,13 +164,13 @@ TEST_F(Keys, F5FetchesAgainAndRebuildsInPlaceKeepingTheRow) {
     expect_on(win->cpanel, win->choices3, 2);
     EXPECT_EQ(panels(), count);  // the old group list is gone, not left beneath
     EXPECT_TRUE(win->coursespanel->IsShown());
-    EXPECT_EQ(caption_of(win->cpanel.get())->GetLabel(), "Which table would you like?.");
+    EXPECT_EQ(caption_label(win->cpanel.get())->GetLabel(), "Which table would you like?.");
 
     // A table: the same group, asked for anew, the row kept; the last row
     // when the table has become shorter.
     activate(win->choices3, "away table for None, RELEGATION_ROUND");
     const long last_team = win->choices3->GetRowCount() - 2;
-    select(win->choices3, last_team);
+    cursor(win->choices3, last_team);
     change(standings_doc, [](Json& doc) {
         doc["standings"].erase(0);  // the group moves up a place
         doc["standings"][1]["table"].erase(0);
@@ -257,12 +186,12 @@ TEST_F(Keys, F5FetchesAgainAndRebuildsInPlaceKeepingTheRow) {
               std::to_string(shorter[0]["position"].get<int>()) + ": " + shorter[0]["team"]["name"].get<std::string>());
 
     // A failed fetch: the box, and the screen exactly as it was, still working.
-    select(win->choices3, 1);
+    cursor(win->choices3, 1);
     before = win->cpanel.get();
     Doc held = win->standings;
-    client().baseurl = "http://127.0.0.1:9/v4/";
+    break_network();
     press(win->choices3, WXK_F5);
-    client().baseurl = good_baseurl;
+    mend_network();
     ASSERT_EQ(boxes.shown.size(), 1u);
     EXPECT_EQ(boxes.shown[0].caption, "Oh, no!");
     EXPECT_EQ(win->cpanel.get(), before);
@@ -296,13 +225,13 @@ TEST_F(Keys, F5OnEveryScreenThatFetchesAndNowhereElse) {
     // not even the documents held; then one request, a new panel in the old
     // one's place, the row kept.
     auto rebuilt = [&](ListRef& list, PanelRef& panel, long row) {
-        select(list, row);
+        cursor(list, row);
         wxPanel* before = panel.get();
         const std::vector<Doc> held{win->comp, win->standings, win->matches, win->match, win->team};
         const size_t boxes_before = boxes.shown.size();
-        client().baseurl = "http://127.0.0.1:9/v4/";
+        break_network();
         press(list, WXK_F5);
-        client().baseurl = good_baseurl;
+        mend_network();
         EXPECT_EQ(boxes.shown.size(), boxes_before + 1);
         EXPECT_EQ(panel.get(), before);
         expect_on(panel, list, row);
@@ -317,7 +246,7 @@ TEST_F(Keys, F5OnEveryScreenThatFetchesAndNowhereElse) {
         EXPECT_EQ(panels(), count);
     };
 
-    select(win->competitions, 3);
+    cursor(win->competitions, 3);
     unchanged(win->competitions, win->panel);
 
     activate(win->competitions, "Premier Example League");
@@ -390,7 +319,7 @@ TEST_F(Keys, ACompetitionWithoutACodeIsOpenedAndFetchedAgainByItsId) {
 }
 
 TEST_F(Keys, CtrlCCopiesTheSelectedRow) {
-    select(win->competitions, 2);
+    cursor(win->competitions, 2);
     for (int code : {int('C'), int(WXK_INSERT)}) {
         ASSERT_TRUE(wxTheClipboard->Open());
         wxTheClipboard->SetData(new wxTextDataObject("something else"));
@@ -415,15 +344,8 @@ TEST_F(Keys, ScreensFollowTheThemeWhileRunning) {
     g_free(was);
 
     auto colours = [](wxPanel* panel) {
-        const wxColour bg = panel->GetBackgroundColour(), fg = caption_of(panel)->GetForegroundColour();
+        const wxColour bg = panel->GetBackgroundColour(), fg = caption_label(panel)->GetForegroundColour();
         return std::pair{Rgb{bg.Red(), bg.Green(), bg.Blue()}, Rgb{fg.Red(), fg.Green(), fg.Blue()}};
-    };
-    auto wait_for = [](const std::function<bool()>& condition) {
-        for (int i = 0; i < 400 && !condition(); ++i) {
-            pump();
-            wxMilliSleep(10);
-        }
-        return condition();
     };
     auto set_theme = [&](const char* name) { g_object_set(settings, "gtk-theme-name", name, nullptr); };
 

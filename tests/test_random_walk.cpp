@@ -30,20 +30,16 @@
 
 #include <unistd.h>
 
-#include <gtk/gtk.h>
-#include <wx/app.h>
-#include <wx/modalhook.h>
-#include <wx/msgdlg.h>
-#include <wx/stattext.h>
-
 #include "service/paths.hpp"
 #include "service/request.hpp"
 #include "shell/mywin.hpp"
+#include "gui_support.hpp"
 #include "support.hpp"
 
 using namespace scorvane;
 using standin::Fault;
 using standin::FaultKind;
+using testing_support::has_keyboard_focus;
 
 #if defined(__SANITIZE_ADDRESS__)
 constexpr bool address_sanitized = true;
@@ -62,39 +58,21 @@ namespace {
 namespace fs = std::filesystem;
 const fs::path demo = SCORVANE_DEMO_DATA;
 
-std::string test_token() {
-    if (const char* given = std::getenv("SCORVANE_TEST_TOKEN"); given && *given) return given;
-    return testing_support::random_token();
-}
-
 unsigned long long from_environment(const char* name, unsigned long long fallback) {
     const char* text = std::getenv(name);
     return text && *text ? std::strtoull(text, nullptr, 10) : fallback;
 }
 
-struct Boxes : wxModalDialogHook {
-    std::vector<std::string> shown;
-    Boxes() { Register(); }
-    ~Boxes() override { Unregister(); }
-    int Enter(wxDialog* dialog) override {
-        if (auto* box = dynamic_cast<wxMessageDialog*>(dialog)) {
-            if (box->GetCaption() != "Oh, no!") shown.push_back("(caption " + box->GetCaption().utf8_string() + ")");
-            shown.push_back(box->GetMessage().utf8_string());
-            return wxID_OK;
-        }
-        return wxID_NONE;
+// The boxes' texts as the model has them: each message, after its caption
+// where that is not the error box's.
+std::vector<std::string> told(const testing_support::Boxes& boxes) {
+    std::vector<std::string> texts;
+    for (const auto& box : boxes.shown) {
+        if (box.caption != "Oh, no!") texts.push_back("(caption " + box.caption + ")");
+        texts.push_back(box.message);
     }
-    void Exit(wxDialog*) override {}
-};
-
-void pump() {
-    for (int i = 0; i < 2; ++i) {
-        wxTheApp->ProcessPendingEvents();
-        wxTheApp->Yield(true);
-    }
+    return texts;
 }
-
-bool has_keyboard_focus(ScreenList* list) { return list && gtk_widget_is_focus(list->GtkGetTreeView()); }
 
 long resident_kib() {
     std::ifstream statm("/proc/self/statm");
@@ -440,8 +418,6 @@ const char* request_path(Req kind) {
 }
 
 
-int exits_seen = 0;
-
 }  // namespace
 
 TEST(RandomWalk, EveryStepShowsWhatTheModelSays) {
@@ -451,47 +427,31 @@ TEST(RandomWalk, EveryStepShowsWhatTheModelSays) {
     const long baseline_step = 2000;
 
     // The stand-in with the demo data, another origin, and the stand-in over HTTPS.
-    const std::string token = test_token();
-    standin::Server home(standin::Options{demo, token});
-    ASSERT_GT(home.bind(0), 0);
-    home.start();
-    standin::Server elsewhere(standin::Options{demo, testing_support::random_token()});
-    ASSERT_GT(elsewhere.bind(0), 0);
-    elsewhere.start();
-    testing_support::TempDir keys;
-    std::unique_ptr<standin::Server> secure = testing_support::https_standin(demo, token, keys);
-    ASSERT_TRUE(secure) << "no HTTPS stand-in: is the openssl command there?";
+    testing_support::Servers servers(demo);
+    ASSERT_TRUE(servers.listening);
+    ASSERT_TRUE(servers.secure) << "no HTTPS stand-in: is the openssl command there?";
+    standin::Server& home = servers.home;
+    standin::Server& elsewhere = servers.elsewhere;
+    standin::Server& secure = *servers.secure;
 
     // The model's documents, all read before the walk, so that its memory is the program's.
     for (const auto& entry : fs::recursive_directory_iterator(demo))
         if (entry.path().extension() == ".json") data_document(entry.path().lexically_relative(demo).string());
 
-    client().baseurl = home.base_url();
-    client().headers = {{"X-Auth-Token", token}};
-    const Limits saved = client().limits;
+    const testing_support::RestoreLimits restore;
+    const Limits& saved = restore.saved;
     client().limits.body_bytes = std::size_t{1} << 20;  // over every demo document; under the oversized bodies
-    scorvane::competitions = request(competitions_path());
-    ASSERT_TRUE(scorvane::competitions->is_object());
+    ASSERT_TRUE(testing_support::start_program(home.base_url(), servers.token)->is_object());
 
-    Boxes boxes;
-    auto* win = new Mywin(nullptr, "Scorvane. By Tellurim");
-    win->quit = [](int) { ++exits_seen; };
-    pump();
+    testing_support::Boxes boxes;
+    testing_support::Session window;
+    Mywin* const win = window.win;
 
     PanelRef Mywin::*panels[] = {&Mywin::panel,  &Mywin::seasonpanel, &Mywin::coursespanel, &Mywin::cpanel,
                                  &Mywin::cpanel2, &Mywin::cpanel3,     &Mywin::cpanel4};
     ListRef Mywin::*lists[] = {&Mywin::competitions, &Mywin::seasons,  &Mywin::choices2, &Mywin::choices3,
                                &Mywin::choices4,     &Mywin::choices5, &Mywin::choices6};
     auto list_of_level = [&](size_t level) { return (win->*lists[level]).get(); };
-    auto focused_list = [&]() -> ScreenList* {
-        ScreenList* found = nullptr;
-        for (wxWindow* child : win->GetChildren())
-            if (dynamic_cast<wxPanel*>(child))
-                for (wxWindow* inside : child->GetChildren())
-                    if (auto* list = dynamic_cast<ScreenList*>(inside); has_keyboard_focus(list)) found = list;
-        return found;
-    };
-
     Model model;
     std::mt19937_64 rng(seed);
     auto pick = [&](unsigned long long n) { return static_cast<long>(rng() % n); };
@@ -530,7 +490,7 @@ TEST(RandomWalk, EveryStepShowsWhatTheModelSays) {
                     home.add_fault(Fault{fault->kind, request_path(*kind), 1, 0, elsewhere.base_url()});
                     break;
                 case Via::secure:
-                    client().baseurl = secure->base_url();
+                    testing_support::use_base_url(secure.base_url());
                     presses = 1;
                     break;
             }
@@ -551,7 +511,7 @@ TEST(RandomWalk, EveryStepShowsWhatTheModelSays) {
         model.activate(row, rows);
         ++activations;
         for (int press = 1; press < presses; ++press) {
-            ScreenList* reached = focused_list();
+            ScreenList* reached = testing_support::focused_list(win);
             ASSERT_NE(reached, nullptr) << "a held-down key reaches no list: the keyboard focus is nowhere";
             ASSERT_EQ(reached, list_of_level(level_of(model.top().kind)))
                 << "a held-down key reaches another list than the " << kind_name(model.top().kind) << "'s";
@@ -562,13 +522,13 @@ TEST(RandomWalk, EveryStepShowsWhatTheModelSays) {
             ++repeats_total;
             ++activations;
         }
-        pump();
+        testing_support::pump(2);
         if (fault) {
             if (fault->via == Via::away) {
                 EXPECT_TRUE(elsewhere.last_token().empty()) << "the token reached another origin";
             }
             home.clear_faults();
-            client().baseurl = home.base_url();
+            testing_support::use_base_url(home.base_url());
             client().limits.whole = saved.whole;
             model.fault.reset();
         }
@@ -597,10 +557,7 @@ TEST(RandomWalk, EveryStepShowsWhatTheModelSays) {
             EXPECT_EQ(panel->IsShown(), model.shown(index_at_level[l]));
             // Only the screen in front takes input.
             EXPECT_EQ(panel->IsEnabled(), index_at_level[l] + 1 == stack.size());
-            std::string caption;
-            for (wxWindow* inside : panel->GetChildren())
-                if (auto* label = dynamic_cast<wxStaticText*>(inside)) caption = label->GetLabel().utf8_string();
-            EXPECT_EQ(caption, expected->caption);
+            EXPECT_EQ(testing_support::caption_of(panel), expected->caption);
             if (expected->rows >= 0) {
                 EXPECT_EQ(shown_list->GetRowCount(), expected->rows);
             }
@@ -612,21 +569,12 @@ TEST(RandomWalk, EveryStepShowsWhatTheModelSays) {
         EXPECT_EQ(current->GetRowText(current->GetRowCount() - 1).utf8_string(),
                   stack.size() == 1 ? "Exit." : "Back.");
         EXPECT_TRUE(has_keyboard_focus(current)) << "the keyboard focus is not in the current screen's list";
-        EXPECT_EQ(boxes.shown, model.boxes);
-        boxes_total += static_cast<long>(boxes.shown.size());
-        EXPECT_EQ(exits_seen, model.exits);
-        // The panel a back move left last waits, hidden and disabled, for the
-        // next back move to destroy it; every other panel is a screen's.
-        long panel_count = 0;
-        for (wxWindow* child : win->GetChildren())
-            if (dynamic_cast<wxPanel*>(child)) {
-                if (child == win->dropped.get()) {
-                    EXPECT_FALSE(child->IsShown()) << "the panel left by a back move is shown";
-                    EXPECT_FALSE(child->IsEnabled()) << "the panel left by a back move takes input";
-                    continue;
-                }
-                ++panel_count;
-            }
+        const std::vector<std::string> texts = told(boxes);
+        EXPECT_EQ(texts, model.boxes);
+        boxes_total += static_cast<long>(texts.size());
+        EXPECT_EQ(testing_support::exits, model.exits);
+        // Every panel is a screen's, but the one a back move left last.
+        const long panel_count = static_cast<long>(testing_support::screen_panels(win).size());
         EXPECT_EQ(panel_count, static_cast<long>(stack.size())) << "panels that no screen reaches";
         panels_leaked = std::max(panels_leaked, panel_count - static_cast<long>(stack.size()));
 
@@ -670,7 +618,4 @@ TEST(RandomWalk, EveryStepShowsWhatTheModelSays) {
         EXPECT_EQ(fault_uses.size(), std::size(walk_faults));
     }
 
-    client().limits = saved;
-    win->Destroy();
-    pump();
 }
