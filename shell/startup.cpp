@@ -119,9 +119,7 @@ int settings_program() {
     const std::string file = settings_file();
     SettingsQuestion question;
     question.current = load_settings(from_process_environment, file, &system_credential_store());
-    bool both_there = question.current.base_url.source != Source::none &&
-                      question.current.token.source != Source::none;
-    if (!question.current.settings && both_there) question.reason = question.current.problem;
+    if (!question.current.settings && question.current.both_there()) question.reason = question.current.problem;
     ask_settings(nullptr, question, file, &system_credential_store());
     return 0;
 }
