@@ -16,6 +16,7 @@
 #include "service/request.hpp"
 #include "service/settings.hpp"
 #include "service/paths.hpp"
+#include "shell/atk_bridge.hpp"
 #include "shell/mywin.hpp"
 #include "shell/program_icon.hpp"
 #include "shell/waiting.hpp"
@@ -73,9 +74,7 @@ private:
 
 std::string settings_file() {
     auto& paths = wxStandardPaths::Get();
-#ifdef __WXGTK__
-    paths.SetFileLayout(wxStandardPaths::FileLayout_XDG);
-#endif
+    paths.SetFileLayout(wxStandardPaths::FileLayout_XDG);  // Linux: ~/.config; Windows has one layout
     wxFileName file(paths.GetUserConfigDir(), "scorvane.ini");
     return file.GetFullPath().utf8_string();
 }

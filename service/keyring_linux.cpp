@@ -6,8 +6,6 @@
 // not hold up the start. One that does not answer in time counts as absent.
 #include "service/keyring.hpp"
 
-#ifndef _WIN32
-
 #include <chrono>
 #include <cstdlib>
 #include <string>
@@ -220,5 +218,3 @@ CredentialStore& system_credential_store() {
 }
 
 }  // namespace scorvane
-
-#endif

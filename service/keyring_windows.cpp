@@ -3,8 +3,6 @@
 // roam with the profile). Windows encrypts it with the user's logon.
 #include "service/keyring.hpp"
 
-#ifdef _WIN32
-
 #include <windows.h>
 #include <wincred.h>
 
@@ -76,5 +74,3 @@ CredentialStore& system_credential_store() {
 }
 
 }  // namespace scorvane
-
-#endif
