@@ -280,8 +280,8 @@ double fetch_ms(const std::string& path, bool as_program) {
     CURL* h = curl_easy_init();
     std::string body;
     curl_slist* list = nullptr;
-    for (const auto& [name, value] : headers) list = curl_slist_append(list, (name + ": " + value).c_str());
-    curl_easy_setopt(h, CURLOPT_URL, (baseurl + path).c_str());
+    for (const auto& [name, value] : client().headers) list = curl_slist_append(list, (name + ": " + value).c_str());
+    curl_easy_setopt(h, CURLOPT_URL, (client().baseurl + path).c_str());
     curl_easy_setopt(h, CURLOPT_HTTPHEADER, list);
     if (as_program) curl_easy_setopt(h, CURLOPT_ACCEPT_ENCODING, "gzip");
     curl_easy_setopt(h, CURLOPT_NOSIGNAL, 1L);
@@ -311,14 +311,14 @@ public:
     double fetch_ms(const std::string& path) {
         std::string body;
         curl_slist* list = nullptr;
-        for (const auto& [name, value] : headers) list = curl_slist_append(list, (name + ": " + value).c_str());
-        curl_easy_setopt(h_, CURLOPT_URL, (baseurl + path).c_str());
+        for (const auto& [name, value] : client().headers) list = curl_slist_append(list, (name + ": " + value).c_str());
+        curl_easy_setopt(h_, CURLOPT_URL, (client().baseurl + path).c_str());
         curl_easy_setopt(h_, CURLOPT_HTTPHEADER, list);
         curl_easy_setopt(h_, CURLOPT_ACCEPT_ENCODING, "gzip");
         curl_easy_setopt(h_, CURLOPT_NOSIGNAL, 1L);
         curl_easy_setopt(h_, CURLOPT_WRITEFUNCTION, collect);
         curl_easy_setopt(h_, CURLOPT_WRITEDATA, &body);
-        if (!trusted_certificates.empty()) curl_easy_setopt(h_, CURLOPT_CAINFO, trusted_certificates.c_str());
+        if (!client().trusted_certificates.empty()) curl_easy_setopt(h_, CURLOPT_CAINFO, client().trusted_certificates.c_str());
         auto start = Clock::now();
         CURLcode rc = curl_easy_perform(h_);
         Json doc = rc == CURLE_OK ? Json::parse(body, nullptr, false) : Json();
@@ -635,13 +635,13 @@ int main(int argc, char** argv) {
     const char* url = std::getenv("SCORVANE_BASE_URL");
     const char* token = std::getenv("SCORVANE_TOKEN");
     if (!url || !token) fail("set SCORVANE_BASE_URL and SCORVANE_TOKEN");
-    baseurl = url;
-    headers = {{"X-Auth-Token", token}};
+    client().baseurl = url;
+    client().headers = {{"X-Auth-Token", token}};
     // What the screens would cost if the service answered in another
     // encoding: a header of the same name replaces the one libcurl makes.
-    if (const char* encoding = std::getenv("BENCH_ACCEPT_ENCODING")) headers["Accept-Encoding"] = encoding;
+    if (const char* encoding = std::getenv("BENCH_ACCEPT_ENCODING")) client().headers["Accept-Encoding"] = encoding;
     // A service with a test certificate (the slow network's stand-in speaks HTTPS).
-    if (const char* certificate = std::getenv("BENCH_CA_FILE")) trusted_certificates = certificate;
+    if (const char* certificate = std::getenv("BENCH_CA_FILE")) client().trusted_certificates = certificate;
 
     curl_global_init(CURL_GLOBAL_DEFAULT);
     find_local_zone();

@@ -74,8 +74,16 @@ file(CREATE_LINK scorvane.1.gz ${data_out}/links/Scorvane.1.gz SYMBOLIC)
 file(CREATE_LINK scorvane.1.gz ${data_out}/links/scorvane-settings.1.gz SYMBOLIC)
 
 # --- What goes where ----------------------------------------------------------
-install(TARGETS Scorvane scorvane-settings scorvane-standin RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
-install(TARGETS program LIBRARY DESTINATION ${SCORVANE_LIBRARY_DIR})
+# The targets whose outputs are installed, named once: the install rules take
+# them from these lists, and the target package_contents, which
+# scripts/package.sh builds, depends on exactly them (and on the files made
+# above), so a package made from an empty build folder finds all it installs.
+set(SCORVANE_INSTALLED_PROGRAMS Scorvane scorvane-settings scorvane-standin)
+set(SCORVANE_INSTALLED_LIBRARIES program)
+install(TARGETS ${SCORVANE_INSTALLED_PROGRAMS} RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
+install(TARGETS ${SCORVANE_INSTALLED_LIBRARIES} LIBRARY DESTINATION ${SCORVANE_LIBRARY_DIR})
+add_custom_target(package_contents)
+add_dependencies(package_contents ${SCORVANE_INSTALLED_PROGRAMS} ${SCORVANE_INSTALLED_LIBRARIES} scorvane_data)
 install(FILES ${data_out}/links/scorvane DESTINATION ${CMAKE_INSTALL_BINDIR})
 install(DIRECTORY ${CMAKE_SOURCE_DIR}/demo/data/ DESTINATION ${SCORVANE_DATA_DIR})
 

@@ -22,10 +22,9 @@ done < <(bash "$root/scripts/windows-deps.sh")
 [ ${#deps[@]} -ge 6 ] || { echo "build-windows: the Windows libraries are missing" >&2; exit 1; }
 echo "build-windows: libraries ready after $((SECONDS - started)) s"
 
-cmake -S "$root" -B "$out" -G Ninja \
-  -DCMAKE_TOOLCHAIN_FILE="$root/cmake/mingw-w64-x86_64.cmake" \
-  -DCMAKE_BUILD_TYPE=Release "${deps[@]}" >/dev/null
-cmake --build "$out" -- -j"$(nproc)"
+# Configured and built as every build is (through ccache when it is there).
+SCORVANE_BUILD_DIR=$out bash "$root/scripts/build.sh" \
+  -DCMAKE_TOOLCHAIN_FILE="$root/cmake/mingw-w64-x86_64.cmake" -DCMAKE_BUILD_TYPE=Release "${deps[@]}"
 
 # The packages, from the tree a user gets.
 version=$(cat "$out/version.txt")

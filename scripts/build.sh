@@ -1,7 +1,9 @@
 #!/usr/bin/env bash
 # Configures and builds into build/ (or $SCORVANE_BUILD_DIR): everything, or
 # only the targets named with --target NAME. Other arguments go to the
-# configure step.
+# configure step. With ccache on the machine, compilers run through it (unless
+# the arguments name a launcher of their own), so a build in an empty folder
+# costs little when the sources were compiled before.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 build=${SCORVANE_BUILD_DIR:-$root/build}
@@ -13,5 +15,8 @@ while [ $# -gt 0 ]; do
     *) configure+=("$1"); shift ;;
   esac
 done
+if command -v ccache >/dev/null && [[ " ${configure[*]} " != *" -DCMAKE_CXX_COMPILER_LAUNCHER="* ]]; then
+  configure+=(-DCMAKE_CXX_COMPILER_LAUNCHER=ccache)
+fi
 cmake -S "$root" -B "$build" -G Ninja "${configure[@]}" >/dev/null
 cmake --build "$build" "${targets[@]}" -- -j"$(nproc)"

@@ -1,15 +1,19 @@
 #!/usr/bin/env bash
 # Makes the Debian package scorvane_<version>_<arch>.deb with CPack from the
 # build in build/ (or $SCORVANE_BUILD_DIR), building first only what the
-# package holds. The package lands in the build folder's packages/; its path
-# is the last line printed.
+# package holds: the target package_contents, which depends on what the
+# install rules (cmake/Install.cmake) install. An empty build folder will do.
+# The package lands in the build folder's packages/; its path is the last
+# line printed.
 #
 # Install it with: sudo apt install ./build/packages/scorvane_*.deb
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 build=${SCORVANE_BUILD_DIR:-$root/build}
 bash "$root/scripts/install-deps.sh"
-bash "$root/scripts/build.sh" --target Scorvane --target scorvane-standin --target scorvane_data >/dev/null
+# The build's own output goes to standard error: its errors are seen, and the
+# package's path stays the last line of standard output.
+bash "$root/scripts/build.sh" --target package_contents >&2
 
 out=$build/packages
 rm -rf "$out"

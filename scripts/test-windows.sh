@@ -11,8 +11,7 @@ bash "$root/scripts/install-deps-windows.sh"
 [ -f "$out/Scorvane.exe" ] && [ -f "$out/tests/unit_tests.exe" ] || bash "$root/scripts/build-windows.sh"
 # The stand-in service: the Linux program of the native build.
 if [ ! -x "$build/bin/scorvane-standin" ]; then
-  cmake -S "$root" -B "$build" -G Ninja >/dev/null
-  cmake --build "$build" --target scorvane-standin -- -j"$(nproc)"
+  SCORVANE_BUILD_DIR=$build bash "$root/scripts/build.sh" --target scorvane-standin
 fi
 
 prefix=$(mktemp -d /tmp/scorvane-wine.XXXXXX)

@@ -6,7 +6,7 @@
 namespace scorvane {
 
 namespace {
-WaitHook installed;
+Frontend installed;
 }
 
 Wait::Wait(std::optional<WaitClock::time_point> until) : box_at(WaitClock::now()), until_(until) {}
@@ -26,10 +26,23 @@ void Wait::on_finish(std::function<void()> wake) {
     wake_ = std::move(wake);
 }
 
-void set_wait_hook(WaitHook hook) { installed = std::move(hook); }
+void install_frontend(Frontend frontend) { installed = std::move(frontend); }
+
+void set_wait_hook(WaitHook hook) { installed.wait = std::move(hook); }
+
+void tell_error(const std::string& text) {
+    if (installed.tell_error) installed.tell_error(text);
+}
+
+void post_to_window(std::function<void()> job) {
+    if (installed.post)
+        installed.post(std::move(job));
+    else
+        job();
+}
 
 bool wait_for(Wait& wait) {
-    if (installed) return installed(wait);
+    if (installed.wait) return installed.wait(wait);
     // No window to keep alive: block until the wait is over.
     std::mutex m;
     std::condition_variable woken;

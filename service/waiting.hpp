@@ -1,8 +1,11 @@
 #pragma once
-// How a request waits: for an answer that comes on another thread, or for
-// the service's request limit to let it ask again. The window installs a
-// hook that keeps itself alive meanwhile (and offers Cancel); without one,
-// the requesting thread simply blocks.
+// How the service client reaches the person in front of the program, without
+// knowing of any window: it waits (for an answer that comes on another
+// thread, or for the service's request limit to let it ask again), it tells
+// of an error, and it hands work to the thread of the window. The window
+// installs all three at start (shell/waiting.cpp); without it, a wait blocks
+// the calling thread, an error goes to standard error only, and handed work
+// runs at once on the thread that hands it.
 #include <atomic>
 #include <functional>
 #include <mutex>
@@ -48,10 +51,28 @@ constexpr std::chrono::milliseconds box_delay{1000};
 // Waits until `wait` is over: true then, false when the user cancelled.
 using WaitHook = std::function<bool(Wait& wait)>;
 
-// Installs the hook (an empty one: block the calling thread).
+// The three ways out of the service client.
+struct Frontend {
+    // Waits, keeping the window alive; empty: block the calling thread.
+    WaitHook wait;
+    // Shows an error text to the user and returns once it has been read
+    // (the error box); empty: nothing is shown.
+    std::function<void(const std::string& text)> tell_error;
+    // Runs `job` later on the thread of the window; any thread may call it.
+    // Empty: `job` runs at once, on the calling thread.
+    std::function<void(std::function<void()> job)> post;
+};
+
+// Installs the frontend for the rest of the run (an empty one: none).
+void install_frontend(Frontend frontend);
+// Replaces only the way of waiting (tests that answer waits themselves).
 void set_wait_hook(WaitHook hook);
 
-// Waits as the installed hook does, or blocks when there is none.
+// Waits as the installed frontend does, or blocks when there is none.
 bool wait_for(Wait& wait);
+// Tells the user of an error as the installed frontend does.
+void tell_error(const std::string& text);
+// Runs `job` on the window's thread as the installed frontend does.
+void post_to_window(std::function<void()> job);
 
 }  // namespace scorvane

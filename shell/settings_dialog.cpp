@@ -10,7 +10,6 @@
 #include <wx/textctrl.h>
 
 #include "service/keyring.hpp"
-#include "service/request.hpp"
 #include "shell/screenlist.hpp"
 
 namespace scorvane {
@@ -193,12 +192,12 @@ std::optional<Settings> StartSettings::initial() {
     return given;
 }
 
-std::optional<Settings> StartSettings::after_refusal() {
-    auto refusal = last_refusal();
-    if (!refusal || !refused_token(refusal->code) || current_.token.source == Source::environment) return {};
+std::optional<Settings> StartSettings::after_refusal(const Answer& answer) {
+    if (answer.kind != AnswerKind::refused || !refused_token(answer.code) ||
+        current_.token.source == Source::environment)
+        return {};
     std::string reason = "The service refused the access token";
-    reason += refusal->message.empty() ? " (error " + std::to_string(refusal->code) + ")."
-                                       : ": " + refusal->message;
+    reason += answer.message.empty() ? " (error " + std::to_string(answer.code) + ")." : ": " + answer.message;
     if (!reason.empty() && reason.back() != '.') reason += '.';
     reason += " Please enter your access token again.";
     // What is kept now, so the address and its source show as they are.

@@ -8,6 +8,7 @@
 
 #include <wx/dialog.h>
 
+#include "service/client.hpp"
 #include "service/settings.hpp"
 
 namespace scorvane {
@@ -39,11 +40,11 @@ public:
     // when some are missing or wrong. When only the environment can mend them,
     // a box says what to set. Nothing: no settings, nothing is sent.
     std::optional<Settings> initial();
-    // To call after each request at start. When the service refused a token
+    // To call with each answer at start. When the service refused a token
     // the user can change (its error answer has errorCode 400, 401 or 403),
     // the dialog opens with the service's reason: gives the new settings to
     // try, or nothing (no refusal, or cancelled(): the user gave none).
-    std::optional<Settings> after_refusal();
+    std::optional<Settings> after_refusal(const Answer& answer);
     bool cancelled() const { return cancelled_; }
 
 private:

@@ -12,6 +12,7 @@
 #include <wx/stdpaths.h>
 
 #include "format/dates.hpp"
+#include "service/client.hpp"
 #include "service/keyring.hpp"
 #include "service/request.hpp"
 #include "service/settings.hpp"
@@ -83,24 +84,24 @@ int main() {
     Toolkit toolkit("Scorvane", "Scorvane");
     if (!toolkit.started()) return 1;
 
+    install_waiting();
     // The settings, checked before anything is sent; what is missing, and a
     // token the service refuses, is asked for in the settings dialog.
     StartSettings asked(settings_file(), &system_credential_store());
     auto settings = asked.initial();
     if (!settings) return 2;
-    auto use = [](const Settings& s) {
-        headers = {{"X-Auth-Token", s.token}};
-        baseurl = s.base_url;
-    };
-    use(*settings);
-    install_waiting();
+    // The one service client of the run.
+    Client service;
+    UseClient in_use(service);
+    service.use(*settings);
 
-    Doc result = request(competitions_path());
-    while (auto mended = asked.after_refusal()) {
-        use(*mended);
-        result = request(competitions_path());
+    Answer first = service.fetch(competitions_path());
+    while (auto mended = asked.after_refusal(first)) {
+        service.use(*mended);
+        first = service.fetch(competitions_path());
     }
     if (asked.cancelled()) return 0;
+    Doc result = to_doc(first);
     if (is_error(result)) return 0;
     competitions = result;
 
@@ -113,6 +114,7 @@ int main() {
 int settings_program() {
     Toolkit toolkit("Scorvane settings", "scorvane-settings");
     if (!toolkit.started()) return 1;
+    install_waiting();
 
     // The values kept now; a wrong one is named above the fields.
     const std::string file = settings_file();

@@ -5,6 +5,7 @@
 #include <wx/dialog.h>
 #include <wx/evtloop.h>
 #include <wx/listctrl.h>
+#include <wx/msgdlg.h>
 #include <wx/sizer.h>
 #include <wx/stattext.h>
 #include <wx/timer.h>
@@ -176,8 +177,19 @@ bool wait_in_window(Wait& wait) {
     return !cancelled && wait.over(WaitClock::now());
 }
 
+// The error box: the error text, the caption "Oh, no!", OK and an information icon.
+void error_box(const std::string& text) {
+    wxMessageBox(wxString::FromUTF8(text), "Oh, no!", wxOK | wxICON_INFORMATION);
+}
+
+// Work handed over from another thread, run by the window's event loop; work
+// handed over while the program ends is dropped.
+void on_window_thread(std::function<void()> job) {
+    if (wxTheApp) wxTheApp->CallAfter(std::move(job));
+}
+
 }  // namespace
 
-void install_waiting() { set_wait_hook(wait_in_window); }
+void install_waiting() { install_frontend({wait_in_window, error_box, on_window_thread}); }
 
 }  // namespace scorvane

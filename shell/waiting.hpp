@@ -8,8 +8,10 @@ namespace scorvane {
 // The wait box's caption.
 extern const char* const wait_caption;
 
-// Makes every request of the service wait this way. Called once at start,
-// before the first request; the box then has no window to belong to yet.
+// Makes every request of the service wait this way, its errors shown in the
+// error box, and its answers to background requests handed to the window's
+// thread. Called once at start, before the first request; the box then has
+// no window to belong to yet.
 void install_waiting();
 
 }  // namespace scorvane

@@ -54,8 +54,8 @@ struct RunningStandin {
         : server(standin::Options{data, token, per_minute}) {
         server.bind(0);
         server.start();
-        scorvane::baseurl = server.base_url();
-        scorvane::headers = {{"X-Auth-Token", token}};
+        scorvane::client().baseurl = server.base_url();
+        scorvane::client().headers = {{"X-Auth-Token", token}};
     }
 };
 

@@ -80,8 +80,8 @@ struct Servers {
 };
 
 struct RestoreLimits {
-    Limits saved = limits;
-    ~RestoreLimits() { limits = saved; }
+    Limits saved = client().limits;
+    ~RestoreLimits() { client().limits = saved; }
 };
 
 // --- The stand-in's faults, seen from a plain client ----------------------
@@ -304,16 +304,16 @@ TEST(StandinFaults, HttpsWithACertificateOfTheCallers) {
     ASSERT_GT(server.bind(0), 0);
     server.start();
     EXPECT_EQ(server.base_url().rfind("https://127.0.0.1:", 0), 0u);
-    httplib::SSLClient client("127.0.0.1", port_of(server));
-    client.set_ca_cert_path((keys.path / "cert.pem").c_str());
-    auto answer = client.Get("/v4/competitions/PEL", httplib::Headers{{"X-Auth-Token", token}});
+    httplib::SSLClient direct("127.0.0.1", port_of(server));
+    direct.set_ca_cert_path((keys.path / "cert.pem").c_str());
+    auto answer = direct.Get("/v4/competitions/PEL", httplib::Headers{{"X-Auth-Token", token}});
     ASSERT_TRUE(answer);
     EXPECT_EQ(answer->status, 200);
     EXPECT_EQ(server.requests(), 1);
 
     // Without the certificate among the trusted ones the program refuses it.
-    baseurl = server.base_url();
-    headers = {{"X-Auth-Token", token}};
+    client().baseurl = server.base_url();
+    client().headers = {{"X-Auth-Token", token}};
     Doc refused = request("competitions/PEL");
     ASSERT_TRUE(refused->is_string());
     EXPECT_EQ(*refused, not_sent_text);
@@ -581,14 +581,14 @@ protected:
     static void TearDownTestSuite() { servers.reset(); }
 
     void SetUp() override {
-        baseurl = servers->home.base_url();
-        headers = {{"X-Auth-Token", servers->token}};
+        client().baseurl = servers->home.base_url();
+        client().headers = {{"X-Auth-Token", servers->token}};
         scorvane::competitions = request(competitions_path());
         ASSERT_TRUE(scorvane::competitions->is_object());
     }
     void TearDown() override {
         servers->home.clear_faults();
-        baseurl = servers->home.base_url();
+        client().baseurl = servers->home.base_url();
     }
 };
 
@@ -620,8 +620,8 @@ TEST_P(FaultOnScreen, ShowsTheRightTextAndLeavesTheScreenAsItWas) {
 
     // The fault, for the next request of this screen only.
     RestoreLimits restore;
-    if (fault.whole.count()) limits.whole = fault.whole;
-    if (fault.body_bytes) limits.body_bytes = fault.body_bytes;
+    if (fault.whole.count()) client().limits.whole = fault.whole;
+    if (fault.body_bytes) client().limits.body_bytes = fault.body_bytes;
     const int home_requests = s.home.requests(), home_faults = s.home.faults_applied();
     const int away_requests = s.elsewhere.requests();
     std::string answered_by = s.home.base_url();
@@ -637,7 +637,7 @@ TEST_P(FaultOnScreen, ShowsTheRightTextAndLeavesTheScreenAsItWas) {
             s.secure->add_fault(Fault{fault.kind, road.request, 1, 0, s.home.base_url()});
             [[fallthrough]];
         case Via::secure:
-            baseurl = s.secure->base_url();
+            client().baseurl = s.secure->base_url();
             break;
     }
 
@@ -645,8 +645,8 @@ TEST_P(FaultOnScreen, ShowsTheRightTextAndLeavesTheScreenAsItWas) {
     testing::internal::CaptureStdout();
     session.enter();
     std::string printed = testing::internal::GetCapturedStdout();
-    baseurl = s.home.base_url();
-    limits = restore.saved;
+    client().baseurl = s.home.base_url();
+    client().limits = restore.saved;
 
     // The box, with the right one of the two texts.
     const std::string text = fault.expected == Text::service_error ? service_error_text : not_sent_text;
@@ -846,8 +846,8 @@ TEST(KeptConnection, TenFetchingScreensUseOneConnectionAndPacingMeetsNoRefusal) 
     standin::Server server(options);
     ASSERT_GT(server.bind(0), 0);
     server.start();
-    baseurl = server.base_url();
-    headers = {{"X-Auth-Token", options.token}};
+    client().baseurl = server.base_url();
+    client().headers = {{"X-Auth-Token", options.token}};
     scorvane::competitions = request(competitions_path());
     ASSERT_TRUE(scorvane::competitions->is_object());
 

@@ -72,9 +72,9 @@ protected:
     static void TearDownTestSuite() { standin.reset(); }
 
     void SetUp() override {
-        baseurl = standin->server.base_url();
-        headers = {{"X-Auth-Token", standin->token}};
-        good_baseurl = baseurl;
+        client().baseurl = standin->server.base_url();
+        client().headers = {{"X-Auth-Token", standin->token}};
+        good_baseurl = client().baseurl;
         scorvane::competitions = request(competitions_path());
         ASSERT_TRUE(scorvane::competitions->is_object());
         exit_status = -1;
@@ -83,14 +83,14 @@ protected:
         pump();
     }
     void TearDown() override {
-        baseurl = good_baseurl;
+        client().baseurl = good_baseurl;
         win->Destroy();
         pump();
     }
 
     // Takes the service away, as a dropped network does.
-    void break_network() { baseurl = "http://127.0.0.1:9/v4/"; }
-    void mend_network() { baseurl = good_baseurl; }
+    void break_network() { client().baseurl = "http://127.0.0.1:9/v4/"; }
+    void mend_network() { client().baseurl = good_baseurl; }
 
     void activate(ListRef& list, long row) {
         ASSERT_TRUE(list) << "no such list";

@@ -67,9 +67,9 @@ protected:
     }
 
     void SetUp() override {
-        baseurl = standin->server.base_url();
-        headers = {{"X-Auth-Token", standin->token}};
-        good_baseurl = baseurl;
+        client().baseurl = standin->server.base_url();
+        client().headers = {{"X-Auth-Token", standin->token}};
+        good_baseurl = client().baseurl;
         scorvane::competitions = request(competitions_path());
         ASSERT_TRUE(scorvane::competitions->is_object());
         exit_status = -1;
@@ -78,7 +78,7 @@ protected:
         pump();
     }
     void TearDown() override {
-        baseurl = good_baseurl;
+        client().baseurl = good_baseurl;
         win->Destroy();
         pump();
         for (auto& [path, text] : changed) std::ofstream(data->path / path, std::ios::binary) << text;
@@ -260,9 +260,9 @@ TEST_F(Keys, F5FetchesAgainAndRebuildsInPlaceKeepingTheRow) {
     select(win->choices3, 1);
     before = win->cpanel.get();
     Doc held = win->standings;
-    baseurl = "http://127.0.0.1:9/v4/";
+    client().baseurl = "http://127.0.0.1:9/v4/";
     press(win->choices3, WXK_F5);
-    baseurl = good_baseurl;
+    client().baseurl = good_baseurl;
     ASSERT_EQ(boxes.shown.size(), 1u);
     EXPECT_EQ(boxes.shown[0].caption, "Oh, no!");
     EXPECT_EQ(win->cpanel.get(), before);
@@ -300,9 +300,9 @@ TEST_F(Keys, F5OnEveryScreenThatFetchesAndNowhereElse) {
         wxPanel* before = panel.get();
         const std::vector<Doc> held{win->comp, win->standings, win->matches, win->match, win->team};
         const size_t boxes_before = boxes.shown.size();
-        baseurl = "http://127.0.0.1:9/v4/";
+        client().baseurl = "http://127.0.0.1:9/v4/";
         press(list, WXK_F5);
-        baseurl = good_baseurl;
+        client().baseurl = good_baseurl;
         EXPECT_EQ(boxes.shown.size(), boxes_before + 1);
         EXPECT_EQ(panel.get(), before);
         expect_on(panel, list, row);

@@ -102,8 +102,8 @@ struct Served {
         server = std::make_unique<standin::Server>(options);
         server->bind(0);
         server->start();
-        baseurl = server->base_url();
-        headers = {{"X-Auth-Token", token}};
+        client().baseurl = server->base_url();
+        client().headers = {{"X-Auth-Token", token}};
     }
     void refuse(int times, long wait_seconds = 0) {
         standin::Fault fault{standin::FaultKind::status_document, "", times, 429, ""};
@@ -152,7 +152,6 @@ TEST(Limit, ARefusalIsWaitedOutAndTheAnswerAfterItGoesOn) {
     EXPECT_EQ(testing::internal::GetCapturedStdout(), "");
     ASSERT_TRUE(is_document(doc)) << doc->dump();
     EXPECT_EQ((*doc)["competitions"][0]["code"], "PEL");
-    EXPECT_FALSE(last_refusal());
     EXPECT_EQ(s.server->requests(), 2);
     EXPECT_GE(took, 1s) << "asked again before the second of margin";
 }
@@ -165,14 +164,14 @@ TEST(Limit, AfterThreeWaitsInARowTheRefusalIsAnError) {
 
     s.refuse(4);  // three waits, and a refusal after the third
     testing::internal::CaptureStdout();
-    Doc doc = request("competitions");
+    Answer refused = client().fetch("competitions");
     std::string printed = testing::internal::GetCapturedStdout();
+    Doc doc = to_doc(refused);
     ASSERT_TRUE(doc->is_string());
     EXPECT_EQ(*doc, service_error_text);
     EXPECT_EQ(printed, s.server->base_url() + "competitions\n");
-    auto refused = last_refusal();
-    ASSERT_TRUE(refused);
-    EXPECT_EQ(refused->code, 429);
+    EXPECT_EQ(refused.kind, AnswerKind::refused);
+    EXPECT_EQ(refused.code, 429);
     EXPECT_EQ(s.server->requests(), 4 + 4);
     EXPECT_EQ(s.server->refusals(), 3 + 4);
 }
@@ -220,7 +219,6 @@ TEST(Waiting, ACancelledWaitEndsTheRequestAtOnceAndNeedsNoBox) {
     EXPECT_LT(WaitClock::now() - start, 3s) << "the stalled transfer was not cut short";
     EXPECT_TRUE(was_cancelled(doc));
     EXPECT_TRUE(is_error(doc));  // and no box: there is no display here to show one on
-    EXPECT_FALSE(last_refusal());
     EXPECT_EQ(text, "Waiting for the service.");
     EXPECT_GT(box_in, 900ms);
     EXPECT_LE(box_in, 1000ms);

@@ -466,10 +466,10 @@ TEST(RandomWalk, EveryStepShowsWhatTheModelSays) {
     for (const auto& entry : fs::recursive_directory_iterator(demo))
         if (entry.path().extension() == ".json") data_document(entry.path().lexically_relative(demo).string());
 
-    baseurl = home.base_url();
-    headers = {{"X-Auth-Token", token}};
-    const Limits saved = limits;
-    limits.body_bytes = std::size_t{1} << 20;  // over every demo document; under the oversized bodies
+    client().baseurl = home.base_url();
+    client().headers = {{"X-Auth-Token", token}};
+    const Limits saved = client().limits;
+    client().limits.body_bytes = std::size_t{1} << 20;  // over every demo document; under the oversized bodies
     scorvane::competitions = request(competitions_path());
     ASSERT_TRUE(scorvane::competitions->is_object());
 
@@ -530,12 +530,12 @@ TEST(RandomWalk, EveryStepShowsWhatTheModelSays) {
                     home.add_fault(Fault{fault->kind, request_path(*kind), 1, 0, elsewhere.base_url()});
                     break;
                 case Via::secure:
-                    baseurl = secure->base_url();
+                    client().baseurl = secure->base_url();
                     presses = 1;
                     break;
             }
             if (fault->stall) {
-                limits.whole = std::chrono::milliseconds(250);
+                client().limits.whole = std::chrono::milliseconds(250);
                 presses = 1;
             }
         }
@@ -568,8 +568,8 @@ TEST(RandomWalk, EveryStepShowsWhatTheModelSays) {
                 EXPECT_TRUE(elsewhere.last_token().empty()) << "the token reached another origin";
             }
             home.clear_faults();
-            baseurl = home.base_url();
-            limits.whole = saved.whole;
+            client().baseurl = home.base_url();
+            client().limits.whole = saved.whole;
             model.fault.reset();
         }
 
@@ -670,7 +670,7 @@ TEST(RandomWalk, EveryStepShowsWhatTheModelSays) {
         EXPECT_EQ(fault_uses.size(), std::size(walk_faults));
     }
 
-    limits = saved;
+    client().limits = saved;
     win->Destroy();
     pump();
 }

@@ -51,8 +51,8 @@ struct RawServer {
 };
 
 struct RestoreLimits {
-    Limits saved = limits;
-    ~RestoreLimits() { limits = saved; }
+    Limits saved = client().limits;
+    ~RestoreLimits() { client().limits = saved; }
 };
 
 }  // namespace
@@ -73,21 +73,19 @@ TEST(Service, WrongTokenIsAServiceErrorAndTheUrlIsPrinted) {
     TempDir data;
     data.write("competitions.json", R"({"competitions":[]})");
     RunningStandin standin(data.path);
-    headers = {{"X-Auth-Token", testing_support::random_token()}};
+    client().headers = {{"X-Auth-Token", testing_support::random_token()}};
     testing::internal::CaptureStdout();
-    Doc doc = request("competitions");
+    Answer refused = client().fetch("competitions");
     std::string printed = testing::internal::GetCapturedStdout();
-    EXPECT_EQ(kind_of(doc), Kind::service_error);
+    EXPECT_EQ(kind_of(to_doc(refused)), Kind::service_error);
     EXPECT_EQ(printed, standin.server.base_url() + "competitions\n");
-    EXPECT_EQ(printed.find(headers["X-Auth-Token"]), std::string::npos);
-    // The service's own reason stays at hand until the next request.
-    auto refused = last_refusal();
-    ASSERT_TRUE(refused);
-    EXPECT_EQ(refused->code, 403);
-    EXPECT_NE(refused->message.find("restricted"), std::string::npos);
-    headers = {{"X-Auth-Token", standin.token}};
+    EXPECT_EQ(printed.find(client().headers["X-Auth-Token"]), std::string::npos);
+    // The service's own account comes with the answer.
+    EXPECT_EQ(refused.kind, AnswerKind::refused);
+    EXPECT_EQ(refused.code, 403);
+    EXPECT_NE(refused.message.find("restricted"), std::string::npos);
+    client().headers = {{"X-Auth-Token", standin.token}};
     EXPECT_EQ(kind_of(request("competitions")), Kind::document);
-    EXPECT_FALSE(last_refusal());
 }
 
 TEST(Service, AnswersAreJudgedByTheirBodyNotTheirStatus) {
@@ -122,7 +120,7 @@ TEST(Service, AnswersAreJudgedByTheirBodyNotTheirStatus) {
         res.set_content(cases[current].body, "application/json");
     });
     raw.start();
-    baseurl = raw.root();
+    client().baseurl = raw.root();
     for (current = 0; current < cases.size(); ++current) {
         SCOPED_TRACE(cases[current].name);
         testing::internal::CaptureStdout();
@@ -144,13 +142,13 @@ TEST(Service, FailuresOfTheExchangeAreNotSent) {
         res.set_content("{\"pad\":\"" + std::string(100000, 'x') + "\"}", "application/json");
     });
     raw.start();
-    baseurl = raw.root();
-    limits.whole = std::chrono::milliseconds(300);
+    client().baseurl = raw.root();
+    client().limits.whole = std::chrono::milliseconds(300);
     EXPECT_EQ(kind_of(request("slow")), Kind::not_sent);
-    limits = restore.saved;
-    limits.body_bytes = 50000;
+    client().limits = restore.saved;
+    client().limits.body_bytes = 50000;
     EXPECT_EQ(kind_of(request("big")), Kind::not_sent);
-    limits = restore.saved;
+    client().limits = restore.saved;
     EXPECT_EQ(kind_of(request("big")), Kind::document);
 
     // Nobody listens on a port that was just taken and given back.
@@ -166,10 +164,111 @@ TEST(Service, FailuresOfTheExchangeAreNotSent) {
         closed_port = ntohs(addr.sin_port);
         close(fd);
     }
-    baseurl = "http://127.0.0.1:" + std::to_string(closed_port) + "/v4/";
+    client().baseurl = "http://127.0.0.1:" + std::to_string(closed_port) + "/v4/";
     testing::internal::CaptureStdout();
     EXPECT_EQ(kind_of(request("competitions")), Kind::not_sent);
     EXPECT_EQ(testing::internal::GetCapturedStdout(), "");
+}
+
+// Every way a request ends, as its typed answer says and as the one line for
+// standard error tells it: the kind, the service's own code and message, the
+// reason, and never the token, the address of the settings or a password.
+TEST(Service, TypedAnswersAndTheirReasons) {
+    RestoreLimits restore;
+    const std::string token = testing_support::random_token();
+    RawServer raw;
+    raw.http.Get("/v4/doc", [](const httplib::Request&, httplib::Response& res) {
+        res.set_content(R"({"count":1})", "application/json");
+    });
+    raw.http.Get("/v4/text", [](const httplib::Request&, httplib::Response& res) {
+        res.set_content(R"("hello")", "application/json");
+    });
+    raw.http.Get("/v4/refused", [](const httplib::Request&, httplib::Response& res) {
+        res.status = 403;
+        res.set_content(R"({"message":"The resource is restricted.\nAsk again.","errorCode":403})",
+                        "application/json");
+    });
+    raw.http.Get("/v4/bare", [](const httplib::Request&, httplib::Response& res) {
+        res.set_content(R"({"error":"x"})", "application/json");
+    });
+    raw.http.Get("/v4/html", [](const httplib::Request&, httplib::Response& res) {
+        res.status = 502;
+        res.set_content("<html><body>Bad gateway</body></html>", "text/html");
+    });
+    raw.http.Get("/v4/big", [](const httplib::Request&, httplib::Response& res) {
+        res.set_content("{\"pad\":\"" + std::string(100000, 'x') + "\"}", "application/json");
+    });
+    raw.http.Get("/v4/slow", [](const httplib::Request&, httplib::Response& res) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(1500));
+        res.set_content("{}", "application/json");
+    });
+    raw.http.Get("/v4/loop", [](const httplib::Request&, httplib::Response& res) { res.set_redirect("/v4/loop"); });
+    raw.start();
+    // A user name and password in the address, which no report may repeat.
+    const std::string home = "http://someone:hidden@127.0.0.1:" + std::to_string(raw.port) + "/v4/";
+
+    struct Case {
+        const char* path;
+        AnswerKind kind;
+        long code;
+        std::string message, reason, line;  // each found in its field; empty: the field is empty
+    };
+    const std::vector<Case> cases = {
+        {"doc", AnswerKind::document, 0, "", "", ""},
+        {"text", AnswerKind::document, 0, "", "", ""},
+        {"refused", AnswerKind::refused, 403, "The resource is restricted.", "refused",
+         "the service refused the request for refused with errorCode 403: The resource is restricted. Ask again."},
+        {"bare", AnswerKind::refused, 0, "", "refused", "the service refused the request for bare"},
+        {"html", AnswerKind::not_sent, 0, "", "no document", "the request for html failed: an answer that is no document"},
+        {"big", AnswerKind::not_sent, 0, "", "larger than 50000 bytes", "larger than 50000 bytes"},
+        {"slow", AnswerKind::not_sent, 0, "", "Timeout", "the request for slow failed: Timeout"},
+        {"loop", AnswerKind::not_sent, 0, "", "too many redirects", "too many redirects"},
+        {"closed", AnswerKind::not_sent, 0, "", "Couldn't connect", "the request for closed failed: Couldn't connect"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.path);
+        client().baseurl = home;
+        client().headers = {{"X-Auth-Token", token}};
+        client().limits = restore.saved;
+        client().limits.body_bytes = 50000;
+        client().limits.whole = std::chrono::milliseconds(500);
+        std::string path = c.path;
+        if (path == "closed") client().baseurl = "http://127.0.0.1:9/v4/";  // the discard port: nobody listens
+        testing::internal::CaptureStdout();
+        testing::internal::CaptureStderr();
+        Answer answer = client().fetch(path);
+        testing::internal::GetCapturedStdout();
+        const std::string reported = testing::internal::GetCapturedStderr();
+        EXPECT_EQ(answer.kind, c.kind) << answer.reason;
+        EXPECT_EQ(answer.code, c.code);
+        EXPECT_EQ(answer.ok(), c.kind == AnswerKind::document);
+        EXPECT_EQ(static_cast<bool>(answer.doc), c.kind == AnswerKind::document);
+        if (c.message.empty())
+            EXPECT_EQ(answer.message, "");
+        else
+            EXPECT_NE(answer.message.find(c.message), std::string::npos) << answer.message;
+        if (c.reason.empty())
+            EXPECT_EQ(answer.reason, "");
+        else
+            EXPECT_NE(answer.reason.find(c.reason), std::string::npos) << answer.reason;
+        // The report: one line on standard error, the line failure_line makes.
+        const std::string line = failure_line(path, answer);
+        if (c.line.empty()) {
+            EXPECT_EQ(line, "");
+            EXPECT_EQ(reported, "");
+        } else {
+            EXPECT_NE(line.find(c.line), std::string::npos) << line;
+            EXPECT_EQ(reported, line + "\n");
+            EXPECT_EQ(line.find('\n'), std::string::npos);
+        }
+        for (const std::string& secret : {token, std::string("hidden"), std::string("someone"),
+                                          std::string("127.0.0.1"), home})
+            EXPECT_EQ(reported.find(secret), std::string::npos) << secret << " in: " << reported;
+    }
+    Answer cancelled;
+    cancelled.kind = AnswerKind::cancelled;
+    cancelled.reason = "the user cancelled the wait";
+    EXPECT_EQ(failure_line("competitions", cancelled), "") << "a cancel is nothing to report";
 }
 
 TEST(Service, RedirectsKeepTheTokenAtHome) {
@@ -199,8 +298,8 @@ TEST(Service, RedirectsKeepTheTokenAtHome) {
         res.set_redirect("ftp://127.0.0.1/file");
     });
     home.start();
-    baseurl = home.root();
-    headers = {{"X-Auth-Token", token}};
+    client().baseurl = home.root();
+    client().headers = {{"X-Auth-Token", token}};
 
     // Within the origin: the token goes along, and the printed URL is the final one.
     testing::internal::CaptureStdout();

@@ -1,10 +1,17 @@
 #!/usr/bin/env bash
 # check.sh BUILD_DIR PYTHON
-# The Debian package as a user gets it: makes it with scripts/package.sh, then
+# The Debian package as a user gets it: makes it with scripts/package.sh in a
+# build folder of its own, BUILD_DIR/package-test, emptied first (so the
+# package is made as from a fresh clone, and a target the install rules need
+# but package.sh does not build fails here), then
 #  - desktop-file-validate and appstreamcli validate-tree on what it installs:
 #    no error and no warning;
 #  - lintian on the package: no error (its warnings are printed);
 #  - what lies where once it is unpacked (dpkg-deb -x into a temporary root);
+#  - every file that its desktop entry, AppStream metadata and manual pages
+#    name is in it (names.py), and names.py misses none of them hidden;
+#  - the unpacked scorvane-settings with an empty home: its dialog read
+#    through AT-SPI, closed with status 0 (settings_start.py);
 #  - the unpacked launcher against the unpacked stand-in and its data: the
 #    competition list read back through AT-SPI, then "Exit." and status 0;
 #  - the unpacked launcher without its library: one line and status 1.
@@ -33,7 +40,9 @@ quiet() { [ -z "$1" ]; }   # passes on empty text
 work=$(mktemp -d "${TMPDIR:-/tmp}/scorvane-package-XXXXXX")
 trap 'rm -rf "$work"' EXIT
 
-deb=$(SCORVANE_BUILD_DIR=$build bash "$root/scripts/package.sh" | tail -n 1)
+own_build=$build/package-test
+rm -rf "$own_build"
+deb=$(SCORVANE_BUILD_DIR=$own_build bash "$root/scripts/package.sh" | tail -n 1)
 if [ ! -f "$deb" ]; then
   echo "FAILED the package is made"
   echo "0 passed, 1 failed"
@@ -100,6 +109,23 @@ check "every file belongs to root" quiet "$stray"
 dpkg-deb -e "$deb" "$work/control"
 check "no maintainer scripts" test "$(ls "$work/control" | tr '\n' ' ')" = "control md5sums "
 
+# --- What the package's own files name ---------------------------------------------
+check "every file that the desktop entry, the AppStream metadata and the manual pages name is in the package" \
+  "$python" "$here/names.py" "$tree"
+# Each of these is named there; hidden, it must be told missing, by name.
+mkdir "$work/hidden"
+for named in usr/bin/scorvane-settings usr/bin/Scorvane usr/bin/scorvane-standin \
+             usr/share/applications/org.scorvane.Scorvane.desktop usr/share/icons/hicolor \
+             usr/share/man/man1/scorvane-standin.1.gz usr/share/man/man1/scorvane-settings.1.gz \
+             usr/share/scorvane/data "usr/lib/$(dpkg-architecture -qDEB_HOST_MULTIARCH)/scorvane/libprogram.so"; do
+  mv "$tree/$named" "$work/hidden/"
+  said=$("$python" "$here/names.py" "$tree" 2>&1)
+  status=$?
+  mv "$work/hidden/$(basename "$named")" "$tree/$named"
+  check "without $named the check of the names fails and tells it" \
+    bash -c '[ "$1" -eq 1 ] && grep -q "^  missing: .* names .*$(basename "$3")" <<<"$2"' _ "$status" "$said" "$named"
+done
+
 # --- freedesktop and AppStream ---------------------------------------------------
 desktop=$usr/share/applications/org.scorvane.Scorvane.desktop
 said=$(desktop-file-validate "$desktop" 2>&1)
@@ -134,6 +160,9 @@ check "lintian: no error" bash -c '[ "$1" -eq 0 ] && ! grep -q "^E: " <<<"$2"' _
 check "the unpacked launcher shows the competition list of the unpacked stand-in, and Exit. gives 0" \
   bash "$root/tests/atspi/session.sh" "$python" "$root/tests/atspi/walk.py" --first-screen \
   --bin "$usr/bin" --data "$usr/share/scorvane/data"
+
+check "the unpacked scorvane-settings, started with an empty home, shows its dialog and ends with 0" \
+  bash "$root/tests/atspi/session.sh" "$python" "$here/settings_start.py" --bin "$usr/bin"
 
 # Without --data the unpacked stand-in serves the unpacked data set (marked
 # here, so that it differs from the source tree's).

@@ -5,10 +5,12 @@
 // reads of the list and the settings dialog.
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cstdlib>
 #include <map>
 #include <optional>
 #include <string>
+#include <thread>
 #include <vector>
 
 // wxWidgets first: it brings Windows' headers in the order they need.
@@ -26,7 +28,9 @@
 
 #include "format/dates.hpp"
 #include "format/zone_data.hpp"
+#include "service/client.hpp"
 #include "service/keyring.hpp"
+#include "service/waiting.hpp"
 #include "service/request.hpp"
 #include "shell/screenlist.hpp"
 #include "shell/settings_dialog.hpp"
@@ -134,14 +138,14 @@ protected:
         auto url = env("SCORVANE_TEST_SERVICE");
         auto token = env("SCORVANE_TEST_TOKEN");
         if (!url || !token) GTEST_SKIP() << "SCORVANE_TEST_SERVICE and SCORVANE_TEST_TOKEN name a stand-in service";
-        saved_base_ = baseurl;
-        saved_headers_ = headers;
-        baseurl = *url;
-        headers = {{"X-Auth-Token", *token}};
+        saved_base_ = client().baseurl;
+        saved_headers_ = client().headers;
+        client().baseurl = *url;
+        client().headers = {{"X-Auth-Token", *token}};
     }
     void TearDown() override {
-        baseurl = saved_base_;
-        headers = saved_headers_;
+        client().baseurl = saved_base_;
+        client().headers = saved_headers_;
     }
 
 private:
@@ -160,17 +164,17 @@ TEST_F(WindowsService, ADocumentComesBackDecoded) {
 }
 
 TEST_F(WindowsService, AnErrorAnswerGivesTheServiceErrorAndItsURL) {
-    headers = {{"X-Auth-Token", std::string(32, '0')}};
+    client().headers = {{"X-Auth-Token", std::string(32, '0')}};
     testing::internal::CaptureStdout();
     Doc doc = request("competitions");
     std::string out = testing::internal::GetCapturedStdout();
     ASSERT_TRUE(doc->is_string());
     EXPECT_EQ(doc->get<std::string>(), service_error_text);
-    EXPECT_EQ(out, baseurl + "competitions\n");
+    EXPECT_EQ(out, client().baseurl + "competitions\n");
 }
 
 TEST_F(WindowsService, NoServiceGivesTheNotSentText) {
-    baseurl = "http://127.0.0.1:9/v4/";
+    client().baseurl = "http://127.0.0.1:9/v4/";
     testing::internal::CaptureStdout();
     Doc doc = request("competitions");
     std::string out = testing::internal::GetCapturedStdout();
@@ -191,16 +195,16 @@ TEST(WindowsNetwork, TheUsersProxySettingsDecideTheWay) {
     auto token = env("SCORVANE_TEST_TOKEN");
     auto expect = env("SCORVANE_TEST_PROXIED_EXPECT");
     if (!url || !token || !expect) GTEST_SKIP() << "the runner names a service behind a proxy";
-    auto saved_base = baseurl;
-    auto saved_headers = headers;
-    baseurl = *url;
-    headers = {{"X-Auth-Token", *token}};
+    auto saved_base = client().baseurl;
+    auto saved_headers = client().headers;
+    client().baseurl = *url;
+    client().headers = {{"X-Auth-Token", *token}};
     testing::internal::CaptureStdout();
     Doc first = request("competitions");
     Doc second = request("competitions");  // the choice kept for the origin serves the second
     std::string out = testing::internal::GetCapturedStdout();
-    baseurl = saved_base;
-    headers = saved_headers;
+    client().baseurl = saved_base;
+    client().headers = saved_headers;
     EXPECT_EQ(out, "");
     for (const Doc& doc : {first, second}) {
         if (*expect == "document") {
@@ -211,6 +215,34 @@ TEST(WindowsNetwork, TheUsersProxySettingsDecideTheWay) {
             EXPECT_EQ(doc->get<std::string>(), not_sent_text);
         }
     }
+}
+
+// Cancel while the system looks for the way to the service (a configuration
+// script on a server that never answers, which WinHTTP's lookup waits for):
+// the request ends at once for its caller, and the lookup is left to end on
+// the exchange thread by itself.
+TEST(WindowsNetwork, CancelIsAtOnceWhileTheProxyLookupHangs) {
+    auto url = env("SCORVANE_TEST_HANGING_SERVICE");
+    if (!url) GTEST_SKIP() << "the runner names a service behind a configuration script that never comes";
+    Client own;
+    UseClient use(own);
+    own.baseurl = *url;
+    own.headers = {{"X-Auth-Token", std::string(32, '0')}};
+    using Clock = std::chrono::steady_clock;
+    Clock::time_point cancelled_at;
+    set_wait_hook([&](Wait&) {
+        // The user waits a little, then cancels.
+        std::this_thread::sleep_for(std::chrono::milliseconds(1500));
+        cancelled_at = Clock::now();
+        return false;
+    });
+    Answer answer = own.fetch("competitions");
+    const auto given_back = Clock::now() - cancelled_at;
+    set_wait_hook(nullptr);
+    EXPECT_EQ(answer.kind, AnswerKind::cancelled);
+    const double ms = std::chrono::duration<double, std::milli>(given_back).count();
+    std::printf("cancel given back in %.1f ms\n", ms);
+    EXPECT_LE(ms, 100.0);
 }
 
 // The list's name as a screen reader asks for it through MSAA: the window

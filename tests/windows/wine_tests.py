@@ -12,6 +12,7 @@ import copy
 import http.server
 import json
 import os
+import re
 import secrets
 import shutil
 import socket
@@ -694,6 +695,34 @@ def network(standin):
                     check(f"{what}: {name} was not asked", not connects and not others, f"{connects} {others}")
             if carrier is script_proxy:
                 check(f"{what}: the script was fetched", len(script_fetches) >= 1, str(script_fetches))
+        # A configuration script whose server takes the connection and never answers:
+        # Cancel gives the caller back at once all the same.
+        silent = socket.socket()
+        silent.bind(("127.0.0.1", 0))
+        silent.listen(8)
+        held = []
+        stop_silent = threading.Event()
+
+        def hold():
+            silent.settimeout(0.2)
+            while not stop_silent.is_set():
+                try:
+                    held.append(silent.accept()[0])
+                except OSError:
+                    pass
+        threading.Thread(target=hold, daemon=True).start()
+        set_internet_settings({"ProxyEnable": 0, "AutoConfigURL": f"http://127.0.0.1:{silent.getsockname()[1]}/proxy.pac"})
+        status, out, _ = wine_run([exe, "--gtest_filter=WindowsNetwork.CancelIsAtOnce*"], {
+            "SCORVANE_TEST_HANGING_SERVICE": service}, timeout=120)
+        out = lines(out)
+        given = re.search(r"cancel given back in ([0-9.]+) ms", out)
+        check(f"a configuration script that never comes: Cancel at once "
+              f"({given.group(1) if given else '?'} ms; the script's server was asked {len(held)} times)",
+              status == 0 and "[  PASSED  ] 1 test" in out, out[-1500:])
+        stop_silent.set()
+        for connection in held:
+            connection.close()
+        silent.close()
         set_internet_settings({"AutoConfigURL": None})
 
         # With the proxy of the settings on, the stand-in on this computer is reached direct.
