@@ -1,7 +1,12 @@
 #pragma once
 // The system's credential store, which keeps the access token out of plain
 // files: on Linux the desktop's keyring through the Secret Service
-// (keyring_secret.cpp), on Windows the Credential Manager (keyring_msw.cpp).
+// (keyring_linux.cpp), on Windows the Credential Manager (keyring_windows.cpp).
+//
+// A call may take long (a keyring that is hung, or that shows its own unlock
+// prompt): it then waits through wait_for (service/waiting.hpp), so the
+// window keeps painting and offers Cancel. A call the user cancelled, or that
+// got no answer in time, fails, and `why` says which.
 #include <optional>
 #include <string>
 
@@ -13,8 +18,9 @@ public:
     // Where the token is kept, as a user reads it in a sentence
     // ("in your desktop's keyring").
     virtual std::string where() const = 0;
-    // Whether this session has the store at all. Answers at once, or within a
-    // short bounded wait; a store that does not answer counts as absent.
+    // Whether this session has the store at all. Asked once per run; a store
+    // that does not answer, or that the user stopped waiting for, counts as
+    // absent.
     virtual bool available() = 0;
     // The token kept, or nothing (none kept, or no store).
     virtual std::optional<std::string> read() = 0;

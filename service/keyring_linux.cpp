@@ -1,29 +1,37 @@
 // Linux and other desktops with a Secret Service (GNOME Keyring, KeePassXC,
 // KWallet's bridge): the token is one secret of the schema
 // "org.scorvane.Scorvane", kept in the default collection, through libsecret.
-// Every call is made asynchronously on a main context of its own and waited
-// for only so long: a keyring that is missing, hung or slow to answer must
-// not hold up the start. One that does not answer in time counts as absent.
+//
+// Each call runs on a thread of its own, with a main context of its own,
+// while the calling (GUI) thread waits in the wait box, which keeps the
+// window painting and answering a screen reader. The keyring may be missing,
+// hung, or showing its own unlock prompt to the user: the box offers Cancel
+// throughout; without a prompt up, a keyring silent for 15 s counts as not
+// answering. A call given up on is cancelled and ends on its thread by
+// itself; what it shares with the caller lives as long as either needs it.
 #include "service/keyring.hpp"
 
+#include <atomic>
 #include <chrono>
 #include <cstdlib>
+#include <memory>
+#include <mutex>
+#include <optional>
 #include <string>
-#include <vector>
+#include <thread>
 
 #include <libsecret/secret.h>
 #include <sys/stat.h>
+
+#include "service/waiting.hpp"
 
 namespace scorvane {
 
 namespace {
 
-using std::chrono::milliseconds;
-
-// Reading happens at start, so it waits less than storing, which the user
-// asked for with OK and which may bring up the keyring's own unlock prompt.
-constexpr milliseconds read_wait{15'000};
-constexpr milliseconds write_wait{60'000};
+// How long the keyring may stay silent while it shows no prompt of its own.
+constexpr guint silence_ms = 15'000;
+const char* const wait_text = "Waiting for the desktop's keyring.";
 
 const SecretSchema* token_schema() {
     static const SecretSchema schema = {
@@ -33,8 +41,12 @@ const SecretSchema* token_schema() {
         0, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr};
     return &schema;
 }
-constexpr const char* setting_attribute = "setting";
-constexpr const char* setting_value = "access token";
+
+GHashTable* token_attributes() {
+    GHashTable* attributes = g_hash_table_new(g_str_hash, g_str_equal);
+    g_hash_table_insert(attributes, const_cast<char*>("setting"), const_cast<char*>("access token"));
+    return attributes;
+}
 
 // Without a session bus address, GLib would launch a bus of its own for the
 // X display; a session without one has no Secret Service either.
@@ -47,82 +59,240 @@ bool session_bus_known() {
     return stat((std::string(runtime) + "/bus").c_str(), &st) == 0 && S_ISSOCK(st.st_mode);
 }
 
-// One asynchronous libsecret call, waited for on a main context of its own.
-// It lives on the heap: when the wait ends before the call, it is left to the
-// cancelled call, which may still finish (and use it) later.
+// What the waiting thread and the call's thread share.
+struct Shared {
+    Wait wait;
+    GCancellable* cancellable = g_cancellable_new();
+
+    std::mutex mutex;
+    bool answered = false;  // the call ended on its own (success or error)
+    bool silent = false;    // the keyring said nothing for too long
+    bool ok = false;
+    std::string error;      // the keyring's own words for a failure
+    std::optional<std::string> secret;
+
+    ~Shared() { g_object_unref(cancellable); }
+};
+
+class Call;
+void prompt_shown(Call* call);
+void prompt_ended(Call* call);
+
+// The Secret Service as this program opens it: libsecret's own, which tells
+// the call when the keyring puts up a prompt of its own and when it ends, so
+// that the user typing a password there is waited for.
+struct ScorvaneKeyring {
+    SecretService parent;
+};
+struct ScorvaneKeyringClass {
+    SecretServiceClass parent_class;
+};
+
+G_DEFINE_TYPE(ScorvaneKeyring, scorvane_keyring, SECRET_TYPE_SERVICE)
+
+const char* const call_key = "scorvane-call";
+
+Call* call_of(SecretService* service) { return static_cast<Call*>(g_object_get_data(G_OBJECT(service), call_key)); }
+
+void scorvane_keyring_prompt_async(SecretService* self, SecretPrompt* prompt, const GVariantType* return_type,
+                                   GCancellable* cancellable, GAsyncReadyCallback callback, gpointer user_data) {
+    if (Call* call = call_of(self)) prompt_shown(call);
+    SECRET_SERVICE_CLASS(scorvane_keyring_parent_class)
+        ->prompt_async(self, prompt, return_type, cancellable, callback, user_data);
+}
+
+GVariant* scorvane_keyring_prompt_finish(SecretService* self, GAsyncResult* result, GError** error) {
+    if (Call* call = call_of(self)) prompt_ended(call);
+    return SECRET_SERVICE_CLASS(scorvane_keyring_parent_class)->prompt_finish(self, result, error);
+}
+
+void scorvane_keyring_init(ScorvaneKeyring*) {}
+
+void scorvane_keyring_class_init(ScorvaneKeyringClass* klass) {
+    SecretServiceClass* service = SECRET_SERVICE_CLASS(klass);
+    service->prompt_async = scorvane_keyring_prompt_async;
+    service->prompt_finish = scorvane_keyring_prompt_finish;
+}
+
+enum class Operation { lookup, store, clear };
+
+// One libsecret call, from opening the service to its answer, on the thread
+// that runs it: an asynchronous chain on this thread's own main context.
 class Call {
 public:
-    static Call* make() { return new Call; }
+    Call(std::shared_ptr<Shared> shared, Operation operation, std::string token)
+        : shared_(std::move(shared)), operation_(operation), token_(std::move(token)) {}
 
-    GCancellable* cancellable() const { return cancellable_; }
-    static void finished(GObject*, GAsyncResult* result, gpointer self) {
-        auto* call = static_cast<Call*>(self);
-        call->result_ = G_ASYNC_RESULT(g_object_ref(result));
-        call->done_ = true;
+    void run() {
+        GMainContext* context = g_main_context_new();
+        g_main_context_push_thread_default(context);
+        context_ = context;
+        arm_silence();
+        secret_service_open(scorvane_keyring_get_type(), nullptr, SECRET_SERVICE_NONE, shared_->cancellable,
+                            &Call::opened, this);
+        while (!done_) g_main_context_iteration(context, TRUE);
+
+        disarm_silence();
+        if (service_) {
+            g_object_set_data(G_OBJECT(service_), call_key, nullptr);
+            g_object_unref(service_);
+        }
+        // What the service's proxy left queued here goes with the context.
+        while (g_main_context_iteration(context, FALSE)) {
+        }
+        g_main_context_pop_thread_default(context);
+        g_main_context_unref(context);
     }
 
-    // Runs the context until the call finished or `limit` passed. Gives the
-    // result (owned by the call) or nothing when the wait ran out; the call
-    // then deletes itself once it can.
-    GAsyncResult* wait(milliseconds limit) {
-        GSource* timer = g_timeout_source_new(static_cast<guint>(limit.count()));
-        g_source_set_callback(
-            timer, [](gpointer flag) -> gboolean {
-                *static_cast<bool*>(flag) = true;
-                return G_SOURCE_REMOVE;
-            },
-            &timed_out_, nullptr);
-        g_source_attach(timer, context_);
-        while (!done_ && !timed_out_) g_main_context_iteration(context_, TRUE);
-        g_source_destroy(timer);
-        g_source_unref(timer);
-        return done_ ? result_ : nullptr;
+    // The keyring's own prompt is up: the user may be typing a password
+    // there, which takes as long as it takes (Cancel in the box still ends
+    // it). Once it is gone, the keyring has its time to answer anew.
+    void prompt_shown() {
+        ++prompts_;
+        disarm_silence();
     }
-
-    // Ends the call's use of this thread; keeps the object alive while the
-    // call still runs.
-    void release() {
-        g_main_context_pop_thread_default(context_);
-        if (done_) {
-            delete this;
-            return;
-        }
-        g_cancellable_cancel(cancellable_);
-        // A cancelled call answers soon; give it a moment, then leave it.
-        g_main_context_push_thread_default(context_);
-        timed_out_ = false;
-        wait(milliseconds(500));
-        g_main_context_pop_thread_default(context_);
-        if (done_) {
-            delete this;
-            return;
-        }
-        // Kept for the answer that may still come; never freed.
-        static std::vector<Call*> abandoned;
-        abandoned.push_back(this);
+    void prompt_ended() {
+        if (--prompts_ == 0) arm_silence();
     }
 
 private:
-    Call() : context_(g_main_context_new()), cancellable_(g_cancellable_new()) {
-        g_main_context_push_thread_default(context_);
+    void arm_silence() {
+        disarm_silence();
+        silence_ = g_timeout_source_new(silence_ms);
+        g_source_set_callback(silence_, &Call::on_silence, this, nullptr);
+        g_source_attach(silence_, context_);
     }
-    ~Call() {
-        if (result_) g_object_unref(result_);
-        g_object_unref(cancellable_);
-        g_main_context_unref(context_);
+    void disarm_silence() {
+        if (!silence_) return;
+        g_source_destroy(silence_);
+        g_source_unref(silence_);
+        silence_ = nullptr;
     }
 
-    GMainContext* context_;
-    GCancellable* cancellable_;
-    GAsyncResult* result_ = nullptr;
+    static gboolean on_silence(gpointer self) {
+        auto* call = static_cast<Call*>(self);
+        {
+            std::lock_guard<std::mutex> lock(call->shared_->mutex);
+            call->shared_->silent = true;
+        }
+        g_cancellable_cancel(call->shared_->cancellable);
+        call->shared_->wait.finish();
+        // Its source goes when the call ends.
+        return G_SOURCE_REMOVE;
+    }
+
+    static void opened(GObject*, GAsyncResult* result, gpointer self) {
+        auto* call = static_cast<Call*>(self);
+        GError* error = nullptr;
+        call->service_ = secret_service_open_finish(result, &error);
+        if (!call->service_) return call->end(false, error);
+        g_object_set_data(G_OBJECT(call->service_), call_key, call);
+        GHashTable* attributes = token_attributes();
+        GCancellable* cancellable = call->shared_->cancellable;
+        switch (call->operation_) {
+        case Operation::lookup:
+            secret_service_lookup(call->service_, token_schema(), attributes, cancellable, &Call::looked_up, call);
+            break;
+        case Operation::store: {
+            SecretValue* value = secret_value_new(call->token_.c_str(), -1, "text/plain");
+            secret_service_store(call->service_, token_schema(), attributes, SECRET_COLLECTION_DEFAULT,
+                                 "Scorvane access token", value, cancellable, &Call::stored, call);
+            secret_value_unref(value);
+            break;
+        }
+        case Operation::clear:
+            secret_service_clear(call->service_, token_schema(), attributes, cancellable, &Call::cleared, call);
+            break;
+        }
+        g_hash_table_unref(attributes);
+    }
+
+    static void looked_up(GObject*, GAsyncResult* result, gpointer self) {
+        auto* call = static_cast<Call*>(self);
+        GError* error = nullptr;
+        SecretValue* value = secret_service_lookup_finish(call->service_, result, &error);
+        if (value) {
+            gsize length = 0;
+            const gchar* secret = secret_value_get(value, &length);
+            if (secret && length > 0) {
+                std::lock_guard<std::mutex> lock(call->shared_->mutex);
+                call->shared_->secret = std::string(secret, length);
+            }
+            secret_value_unref(value);
+        }
+        call->end(error == nullptr, error);
+    }
+
+    static void stored(GObject*, GAsyncResult* result, gpointer self) {
+        auto* call = static_cast<Call*>(self);
+        GError* error = nullptr;
+        bool ok = secret_service_store_finish(call->service_, result, &error);
+        call->end(ok, error);
+    }
+
+    static void cleared(GObject*, GAsyncResult* result, gpointer self) {
+        auto* call = static_cast<Call*>(self);
+        GError* error = nullptr;
+        secret_service_clear_finish(call->service_, result, &error);  // false also when none was kept
+        call->end(error == nullptr, error);
+    }
+
+    void end(bool ok, GError* error) {
+        {
+            std::lock_guard<std::mutex> lock(shared_->mutex);
+            if (!shared_->silent) {
+                shared_->answered = true;
+                shared_->ok = ok;
+                if (error) shared_->error = error->message ? error->message : "no answer";
+            }
+        }
+        if (error) g_error_free(error);
+        shared_->wait.finish();
+        done_ = true;
+    }
+
+    std::shared_ptr<Shared> shared_;
+    Operation operation_;
+    std::string token_;
+    GMainContext* context_ = nullptr;
+    SecretService* service_ = nullptr;
+    GSource* silence_ = nullptr;  // the time the keyring has to answer
+    int prompts_ = 0;
     bool done_ = false;
-    bool timed_out_ = false;
 };
 
-std::string message_of(GError* error) {
-    std::string text = error && error->message ? error->message : "no answer";
-    if (error) g_error_free(error);
-    return text;
+void prompt_shown(Call* call) { call->prompt_shown(); }
+void prompt_ended(Call* call) { call->prompt_ended(); }
+
+// What became of one call, as its caller sees it.
+struct Outcome {
+    bool ok = false;
+    std::string why;  // for a failure: what happened, as a user reads it in a sentence
+    std::optional<std::string> secret;
+};
+
+// Runs `operation` on a thread of its own and waits for it in the wait box.
+Outcome ask_keyring(Operation operation, std::string token = {}) {
+    auto shared = std::make_shared<Shared>();
+    shared->wait.box_at = WaitClock::now() + box_delay;
+    shared->wait.text = [](WaitClock::time_point) { return std::string(wait_text); };
+    // Never joined: a call given up on ends later by itself, holding its share.
+    std::thread([shared, operation, token = std::move(token)]() mutable {
+        Call(shared, operation, std::move(token)).run();
+    }).detach();
+
+    bool waited = wait_for(shared->wait);
+    Outcome outcome;
+    std::lock_guard<std::mutex> lock(shared->mutex);
+    if (shared->answered) {
+        outcome.ok = shared->ok;
+        outcome.why = shared->error;
+        outcome.secret = shared->secret;
+    } else {
+        outcome.why = shared->silent || waited ? "the keyring did not answer in time" : "you cancelled the wait";
+    }
+    if (!shared->answered) g_cancellable_cancel(shared->cancellable);
+    return outcome;
 }
 
 class SecretServiceStore : public CredentialStore {
@@ -144,66 +314,35 @@ public:
             why = "this session has no keyring (no session bus)";
             return false;
         }
-        Call* call = Call::make();
-        secret_password_store(token_schema(), SECRET_COLLECTION_DEFAULT, "Scorvane access token", token.c_str(),
-                              call->cancellable(), &Call::finished, call, setting_attribute, setting_value,
-                              nullptr);
-        GAsyncResult* result = call->wait(write_wait);
-        bool stored = false;
-        if (!result) {
-            why = "the keyring did not answer in time";
-        } else {
-            GError* error = nullptr;
-            stored = secret_password_store_finish(result, &error);
-            if (!stored) why = message_of(error);
+        Outcome stored = ask_keyring(Operation::store, token);
+        if (!stored.ok) {
+            why = stored.why;
+            return false;
         }
-        call->release();
-        if (stored) {
-            available_ = true;
-            token_ = token;
-        }
-        return stored;
+        available_ = true;
+        token_ = token;
+        return true;
     }
 
     bool erase() override {
         if (!session_bus_known()) return true;
-        Call* call = Call::make();
-        secret_password_clear(token_schema(), call->cancellable(), &Call::finished, call, setting_attribute,
-                              setting_value, nullptr);
-        GAsyncResult* result = call->wait(write_wait);
-        bool cleared = false;
-        if (result) {
-            GError* error = nullptr;
-            secret_password_clear_finish(result, &error);
-            cleared = error == nullptr;
-            if (error) g_error_free(error);
-        }
-        call->release();
-        if (cleared) token_.reset();
-        return cleared;
+        if (!ask_keyring(Operation::clear).ok) return false;
+        token_.reset();
+        return true;
     }
 
 private:
     // One look into the keyring per run: whether it answers, and the token.
+    // One that does not answer, or that the user stopped waiting for, counts
+    // as absent for the rest of the run.
     void probe() {
         if (available_) return;
         available_ = false;
         if (!session_bus_known()) return;
-        Call* call = Call::make();
-        secret_password_lookup(token_schema(), call->cancellable(), &Call::finished, call, setting_attribute,
-                               setting_value, nullptr);
-        if (GAsyncResult* result = call->wait(read_wait)) {
-            GError* error = nullptr;
-            gchar* secret = secret_password_lookup_finish(result, &error);
-            if (error) {
-                g_error_free(error);
-            } else {
-                available_ = true;
-                if (secret && *secret) token_ = std::string(secret);
-            }
-            if (secret) secret_password_free(secret);
-        }
-        call->release();
+        Outcome found = ask_keyring(Operation::lookup);
+        if (!found.ok) return;
+        available_ = true;
+        token_ = found.secret;
     }
 
     std::optional<bool> available_;

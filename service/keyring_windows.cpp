@@ -1,6 +1,8 @@
 // Windows: the token is a generic credential of the Credential Manager, with
 // the target "Scorvane", kept for this user on this computer (it does not
 // roam with the profile). Windows encrypts it with the user's logon.
+// Its calls answer at once (no prompt, no service to wait for), so they are
+// made directly on the calling thread.
 #include "service/keyring.hpp"
 
 #include <windows.h>
@@ -8,13 +10,24 @@
 
 #include <string>
 
-#include <wx/string.h>
-
 namespace scorvane {
 
 namespace {
 
 constexpr const wchar_t* target = L"Scorvane";
+
+// UTF-8 of a Windows text, without the blanks and line break around it.
+std::string utf8(const wchar_t* text) {
+    int size = WideCharToMultiByte(CP_UTF8, 0, text, -1, nullptr, 0, nullptr, nullptr);
+    if (size <= 1) return {};
+    std::string result(static_cast<size_t>(size), '\0');
+    WideCharToMultiByte(CP_UTF8, 0, text, -1, result.data(), size, nullptr, nullptr);
+    result.resize(static_cast<size_t>(size - 1));  // its terminating zero
+    const char* blanks = " \t\r\n";
+    auto first = result.find_first_not_of(blanks);
+    if (first == std::string::npos) return {};
+    return result.substr(first, result.find_last_not_of(blanks) - first + 1);
+}
 
 std::string last_error_text() {
     DWORD code = GetLastError();
@@ -23,7 +36,7 @@ std::string last_error_text() {
                    nullptr, code, 0, reinterpret_cast<wchar_t*>(&text), 0, nullptr);
     std::string result = "Windows error " + std::to_string(code);
     if (text) {
-        std::string said = wxString(text).Trim().utf8_string();
+        std::string said = utf8(text);
         if (!said.empty()) result = said + " (" + result + ")";
         LocalFree(text);
     }

@@ -22,17 +22,20 @@ constexpr int text_width = 420;  // wrap width of the dialog's sentences, in pix
 
 class SettingsDialog : public wxDialog {
 public:
-    SettingsDialog(wxWindow* parent, const SettingsQuestion& question, std::string ini_file, CredentialStore* store)
+    // `store_works`: whether the store answered, asked before the dialog is
+    // built, since the keyring may take its time (the wait box shows meanwhile).
+    SettingsDialog(wxWindow* parent, const SettingsQuestion& question, std::string ini_file, CredentialStore* store,
+                   bool store_works)
         : wxDialog(parent, wxID_ANY, caption, wxDefaultPosition, wxDefaultSize,
                    wxDEFAULT_DIALOG_STYLE | wxRESIZE_BORDER),
           ini_file_(std::move(ini_file)),
-          store_(store) {
+          store_(store),
+          store_works_(store_works) {
         SetName(caption);
         mark_as_dialog(*this);
         const SettingsResult& current = question.current;
         url_fixed_ = current.base_url.source == Source::environment;
         token_fixed_ = current.token.source == Source::environment;
-        store_works_ = store_ && store_->available();
 
         auto* column = new wxBoxSizer(wxVERTICAL);
         auto sentence = [&](const std::string& text) {
@@ -165,12 +168,12 @@ bool refused_token(long code) { return code == 400 || code == 401 || code == 403
 
 wxDialog* make_settings_dialog(wxWindow* parent, const SettingsQuestion& question, const std::string& ini_file,
                                CredentialStore* store) {
-    return new SettingsDialog(parent, question, ini_file, store);
+    return new SettingsDialog(parent, question, ini_file, store, store && store->available());
 }
 
 std::optional<Settings> ask_settings(wxWindow* parent, const SettingsQuestion& question, const std::string& ini_file,
                                      CredentialStore* store) {
-    SettingsDialog dialog(parent, question, ini_file, store);
+    SettingsDialog dialog(parent, question, ini_file, store, store && store->available());
     if (dialog.ShowModal() != wxID_OK) return std::nullopt;
     return dialog.settings();
 }

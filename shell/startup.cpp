@@ -84,6 +84,7 @@ int main() {
     Toolkit toolkit("Scorvane", "Scorvane");
     if (!toolkit.started()) return 1;
 
+    // The wait box, also for the desktop's keyring, read before anything else.
     install_waiting();
     // The settings, checked before anything is sent; what is missing, and a
     // token the service refuses, is asked for in the settings dialog.
@@ -114,7 +115,7 @@ int main() {
 int settings_program() {
     Toolkit toolkit("Scorvane settings", "scorvane-settings");
     if (!toolkit.started()) return 1;
-    install_waiting();
+    install_waiting();  // the desktop's keyring may take its time
 
     // The values kept now; a wrong one is named above the fields.
     const std::string file = settings_file();

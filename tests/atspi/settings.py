@@ -32,10 +32,15 @@ from standin import Standin  # noqa: E402
 from xdesk import find_window, finish, xdotool  # noqa: E402
 sys.path.insert(0, HERE)
 from registry import find_application, pump  # noqa: E402
+from stall import StallMeter  # noqa: E402
 
 TITLE = "Scorvane. By Tellurim"
 DIALOG = "Scorvane settings"
 PROBLEM = "Setting not usable"
+WAIT_BOX = "Please wait"
+KEYRING_WAIT = "Waiting for the desktop's keyring."
+STALL_LIMIT = 0.100   # seconds the GUI thread may stop answering while it waits, at most
+BUILD_LIMIT = 0.500   # seconds it may take to build a window it shows
 WAIT = 20.0
 ADDRESS_LABEL = "Service address:"
 TOKEN_LABEL = "Access token:"
@@ -133,16 +138,20 @@ class Listener:
 
 class Keyring:
     """gnome-keyring-daemon with an unlocked login keyring in a throwaway home,
-    owning the Secret Service on this run's session bus."""
+    owning the Secret Service on this run's session bus. Without `unlock`,
+    there is no login keyring: storing a secret has the keyring ask, in a
+    prompt of its own, for the password of a new one."""
 
-    def __init__(self, work):
-        self.home = os.path.join(work, "keyring-home")
+    def __init__(self, work, unlock=True):
+        self.home = os.path.join(work, "keyring-home" if unlock else "keyring-home-prompting")
         os.makedirs(self.home)
         env = dict(os.environ, HOME=self.home, XDG_DATA_HOME=os.path.join(self.home, "data"))
-        self.proc = subprocess.Popen(["gnome-keyring-daemon", "--foreground", "--unlock", "--components=secrets"],
+        self.proc = subprocess.Popen(["gnome-keyring-daemon", "--foreground", "--components=secrets"] +
+                                     (["--unlock"] if unlock else []),
                                      env=env, stdin=subprocess.PIPE, stdout=subprocess.DEVNULL,
                                      stderr=subprocess.DEVNULL)
-        self.proc.stdin.write(b"throwaway")
+        if unlock:
+            self.proc.stdin.write(b"throwaway")
         self.proc.stdin.close()
         self.ready = wait_for(self._owned, 30)
 
@@ -184,6 +193,7 @@ class Run:
         self.proc = subprocess.Popen([os.path.join(opts.bin, program)], env=env, stdout=subprocess.PIPE,
                                      stderr=subprocess.PIPE, text=True)
         self.app = None
+        self.box_seen = None
 
     @property
     def ini(self):
@@ -209,6 +219,51 @@ class Run:
         wait_for(lambda: window_named(self.app, PROBLEM) is not None)
         box = window_named(self.app, PROBLEM)
         return " ".join(t for t in texts(box) if t) if box is not None else ""
+
+    def window_text(self, name, timeout):
+        """The text of this program's window `name`, once AT-SPI shows it; None when none came."""
+        end = time.time() + timeout
+        while time.time() < end:
+            if self.app is None:
+                self.app = find_application(self.proc.pid)
+            window = window_named(self.app, name) if self.app is not None else None
+            if window is not None:
+                said = " ".join(t for t in texts(window) if t)
+                if said:
+                    return said
+            pump(0.05)
+        return None
+
+    def wait_box(self, timeout=WAIT):
+        """The text of the wait box, once it is shown; the moment it was seen is box_seen."""
+        if find_window(WAIT_BOX, timeout) is None:
+            return None
+        self.box_seen = time.monotonic()
+        return self.window_text(WAIT_BOX, 5)
+
+    def new_window(self, title, old, timeout=WAIT):
+        """The moment a shown window `title` other than the window `old` was seen, or None."""
+        end = time.time() + timeout
+        while time.time() < end:
+            if [w for w in xdotool("search", "--onlyvisible", "--name", f"^{title}$").stdout.split() if int(w) != old]:
+                return time.monotonic()
+            time.sleep(0.05)
+        return None
+
+    def notice(self, start, timeout=WAIT):
+        """The text of a box over the dialog that starts with `start`, once it is shown."""
+        end = time.time() + timeout
+        while time.time() < end:
+            if self.app is None:
+                self.app = find_application(self.proc.pid)
+            for window in (self.app or []):
+                if window is None:
+                    continue
+                said = " ".join(t for t in texts(window) if t)
+                if said.startswith(start):
+                    return said
+            pump(0.1)
+        return None
 
     def main_window(self):
         return find_window(TITLE, WAIT)
@@ -237,6 +292,18 @@ def check_dialog_fields(what, dialog, first_focused):
     want = address if first_focused == "address" else token
     check(f"{what}: the focus starts in the {first_focused} field", wait_for(lambda: focused(want), 5))
     return address, token
+
+
+def check_stall(what, meter, since, windows_seen):
+    """The GUI thread's longest stall since `since`, while it waited: at most
+    STALL_LIMIT; building the windows seen at `windows_seen`, at most BUILD_LIMIT."""
+    meter.stop()
+    stall, at = meter.longest(since, windows_seen)
+    built = meter.building(windows_seen)
+    check(f"{what}: the GUI thread answers throughout (longest stall {stall * 1000:.0f} ms"
+          f"{f' at {at - since:.1f} s' if at else ''}, building the windows shown {built * 1000:.0f} ms, "
+          f"{len(meter.samples)} answers)",
+          stall <= STALL_LIMIT and built <= BUILD_LIMIT and len(meter.samples) > 20)
 
 
 def mode(path):
@@ -414,20 +481,111 @@ def main():
               oct(mode(run.ini)) if os.path.exists(run.ini) else "missing")
         check("the keyring was not used", keyring.lookup() is None)
 
-        # --- A keyring that does not answer holds up the start only so long.
+        # --- A keyring that does not answer: the wait box, the window alive.
+        # At start, the look into the keyring gives up after 15 s.
         keyring.proc.send_signal(signal.SIGSTOP)
         run = Run(os.path.join(work, "hung-keyring"))
         runs.append(run)
+        meter = StallMeter(run.proc.pid)
         asked = time.monotonic()
-        win, dialog = run.dialog(timeout=60)
-        waited = time.monotonic() - asked
-        if check(f"a keyring that does not answer: the dialog after {waited:.0f} s", dialog is not None):
+        said = run.wait_box()
+        box_after = run.box_seen - asked if said else 0
+        check(f"a keyring that does not answer at start: the box {KEYRING_WAIT!r} ({box_after:.1f} s after the start)",
+              said == KEYRING_WAIT, repr(said))
+        dialog_seen = find_window(DIALOG, 60) and time.monotonic()
+        win, dialog = run.dialog()
+        waited = (dialog_seen or time.monotonic()) - asked
+        check_stall("a keyring that does not answer at start", meter, asked,
+                    [t for t in (run.box_seen if said else None, dialog_seen) if t])
+        if check(f"the start gives up on the keyring after 15 s: the dialog after {waited:.1f} s",
+                 dialog is not None and 14 <= waited <= 30):
             words = " ".join(texts(dialog))
-            check("it counts as no keyring", "This session has no keyring" in words, words)
+            check("a keyring that did not answer counts as none", "This session has no keyring" in words, words)
             key("Escape")
         status, _, _ = finish(run.proc, WAIT)
         check("and Cancel ends with 2", status == 2, f"status {status}")
         keyring.proc.send_signal(signal.SIGCONT)
+
+        # On OK, a keyring that stopped answering: Cancel in the wait box
+        # keeps the token in the file, and a notice says so.
+        run = Run(os.path.join(work, "keyring-stops"))
+        runs.append(run)
+        win, dialog = run.dialog()
+        if check("a keyring that answers at start: the dialog", dialog is not None):
+            words = " ".join(texts(dialog))
+            check("it offers the keyring", "kept in your desktop's keyring" in words, words)
+            meter = StallMeter(run.proc.pid)
+            check("the program is found on the accessibility bus", meter.wait_found())
+            keyring.proc.send_signal(signal.SIGSTOP)
+            typed(standin.url)
+            key("Tab")
+            typed(standin.token)
+            asked = time.monotonic()
+            key("Return")
+            said = run.wait_box()
+            box_after = run.box_seen - asked if said else 0
+            check(f"OK with a keyring that does not answer: the box {KEYRING_WAIT!r} after about a second "
+                  f"({box_after:.1f} s)", said == KEYRING_WAIT and 0.95 <= box_after <= 5, repr(said))
+            time.sleep(1.0)
+            box = find_window(WAIT_BOX, 1)
+            if box:
+                xdotool("windowfocus", "--sync", str(box))
+            key("Escape")
+            notice_seen = run.new_window(DIALOG, win, timeout=70)
+            notice = run.notice("The keyring did not take the token")
+            check_stall("OK with a keyring that does not answer, then Cancel", meter, asked,
+                        [t for t in (run.box_seen if said else None, notice_seen) if t])
+            check("Cancel keeps the token in the file, with a notice that says so",
+                  notice == f"The keyring did not take the token (you cancelled the wait), so it is kept in the file "
+                  f"{run.ini}, which only you can read.", repr(notice))
+            key("Return")
+        main_win = run.main_window()
+        if check("after the notice, the competition list", main_win is not None):
+            run.leave_by_exit(main_win)
+        keyring.proc.send_signal(signal.SIGCONT)
+        text = open(run.ini).read() if os.path.exists(run.ini) else ""
+        check("scorvane.ini holds the token", f"token = {standin.token}\n" in text, text)
+        check("scorvane.ini has mode 0600", os.path.exists(run.ini) and mode(run.ini) == 0o600)
+
+        # While the keyring's own prompt is up, the user is waited for, past
+        # the 15 s a silent keyring has; the box stays, the window answers.
+        keyring.stop()
+        keyring = Keyring(work, unlock=False)
+        check("a keyring without a login keyring owns the Secret Service", keyring.ready)
+        run = Run(os.path.join(work, "keyring-prompts"))
+        runs.append(run)
+        win, dialog = run.dialog()
+        if check("a keyring that will prompt: the dialog", dialog is not None):
+            meter = StallMeter(run.proc.pid)
+            check("the program is found on the accessibility bus", meter.wait_found())
+            typed(standin.url)
+            key("Tab")
+            typed(standin.token)
+            asked = time.monotonic()
+            key("Return")
+            said = run.wait_box()
+            check(f"OK with the keyring's prompt up: the box {KEYRING_WAIT!r}", said == KEYRING_WAIT, repr(said))
+            time.sleep(max(0.0, asked + 18 - time.monotonic()))
+            check("after 18 s with the keyring's prompt up, the box is still there and no notice came",
+                  find_window(WAIT_BOX, 1) is not None and run.new_window(DIALOG, win, timeout=0.5) is None)
+            # The keyboard is the prompt's: Escape dismisses it, and the
+            # keyring's answer (it has no keyring to keep the token in) ends
+            # the wait.
+            key("Escape")
+            notice_seen = run.new_window(DIALOG, win)
+            notice = run.notice("The keyring did not take the token")
+            check_stall("OK with the keyring's prompt up", meter, asked,
+                        [t for t in (run.box_seen if said else None, notice_seen) if t])
+            check("answering the prompt: the notice that the token is kept in the file",
+                  notice is not None and notice.endswith(f"so it is kept in the file {run.ini}, which only you can "
+                                                         "read."), repr(notice))
+            key("Return")
+        main_win = run.main_window()
+        if check("after the keyring's prompt, the competition list", main_win is not None):
+            run.leave_by_exit(main_win)
+        text = open(run.ini).read() if os.path.exists(run.ini) else ""
+        check("scorvane.ini holds the token, with mode 0600",
+              f"token = {standin.token}\n" in text and mode(run.ini) == 0o600, text)
     finally:
         for run in runs:
             run.kill()
