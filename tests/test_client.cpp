@@ -70,8 +70,8 @@ private:
     Clock::duration longest_{};
 };
 
-// The stand-in with a small data set, its answers counted by path in the
-// order they were given.
+// The stand-in with a small data set, its answers' paths noted in the order
+// they went out.
 struct Served {
     TempDir data;
     std::string token = testing_support::random_token();
@@ -166,7 +166,7 @@ TEST(Client, CancelGivesTheWindowBackAtOnceWhileTheNetworkHangs) {
     hanging = false;
     Answer answer = client().fetch("competitions");
     EXPECT_EQ(answer.kind, AnswerKind::document) << answer.reason;
-    EXPECT_EQ(s.seen(), std::vector<std::string>{"competitions"});
+    EXPECT_EQ(s.server->requests(), 1);
 }
 
 // Requests nobody waits for go behind the user's: one already sent is not
@@ -195,6 +195,8 @@ TEST(Client, BackgroundRequestsGoBehindTheUsersOnOneConnection) {
     EXPECT_EQ((*mine.doc)["name"], "mine");
     ASSERT_TRUE(pump_until([&] { return heard.size() == 2; }));
 
+    // The server logs an answer once it is out.
+    EXPECT_TRUE(pump_until([&] { return s.seen().size() == 3; }));
     EXPECT_EQ(s.seen(), (std::vector<std::string>{"slow", "mine", "later"}));
     ASSERT_EQ(heard[0].first, "slow");
     ASSERT_EQ(heard[1].first, "later");

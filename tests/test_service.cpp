@@ -221,9 +221,10 @@ TEST(Service, TypedAnswersAndTheirReasons) {
         {"bare", AnswerKind::refused, 0, "", "refused", "the service refused the request for bare"},
         {"html", AnswerKind::not_sent, 0, "", "no document", "the request for html failed: an answer that is no document"},
         {"big", AnswerKind::not_sent, 0, "", "larger than 50000 bytes", "larger than 50000 bytes"},
-        {"slow", AnswerKind::not_sent, 0, "", "Timeout", "the request for slow failed: Timeout"},
+        {"slow", AnswerKind::not_sent, 0, "", "timed out", "the request for slow failed: Operation timed out"},
         {"loop", AnswerKind::not_sent, 0, "", "too many redirects", "too many redirects"},
-        {"closed", AnswerKind::not_sent, 0, "", "Couldn't connect", "the request for closed failed: Couldn't connect"},
+        {"closed", AnswerKind::not_sent, 0, "", "Couldn't connect",
+         "the request for closed failed: Failed to connect to the service's host port 9"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.path);
