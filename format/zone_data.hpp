@@ -5,6 +5,7 @@
 // Windows has neither: the program carries the zone data (the folder
 // "tzdata" beside its library, with CLDR's table from Windows' zone names to
 // the database's names) and maps Windows' own zone through that table.
+// One file a platform: zone_data_linux.cpp, zone_data_windows.cpp.
 #include <string>
 
 namespace scorvane {

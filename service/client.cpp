@@ -4,6 +4,7 @@
 #include "service/proxy_rules.hpp"
 #include "service/request.hpp"
 #include "service/settings.hpp"
+#include "service/url.hpp"
 #include "service/waiting.hpp"
 
 #ifdef __GLIBC__

@@ -38,10 +38,4 @@ std::string text_form(const Json& value) {
 
 std::string first_piece(const std::string& row) { return row.substr(0, row.find(':')); }
 
-std::string lower(std::string text) {
-    for (char& c : text)
-        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-    return text;
-}
-
 }  // namespace scorvane

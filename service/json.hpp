@@ -7,6 +7,8 @@
 
 #include <nlohmann/json.hpp>
 
+#include "service/text.hpp"  // lower, which the screens use on the service's codes
+
 namespace scorvane {
 
 // Member order is kept as the service sent it.
@@ -29,8 +31,5 @@ std::string text_form(const Json& value);
 
 // The text before the first ":" of a row, or the whole row when it has none.
 std::string first_piece(const std::string& row);
-
-// ASCII lower case; the service's codes ("TOTAL", "TIER_ONE") are ASCII.
-std::string lower(std::string text);
 
 }  // namespace scorvane

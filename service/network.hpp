@@ -1,7 +1,7 @@
 #pragma once
 // How this system reaches the network, where that differs by platform: the
 // user's proxy settings and the checks made on certificates. One file a
-// platform: network_posix.cpp, network_msw.cpp.
+// platform: network_linux.cpp, network_windows.cpp.
 #include <string>
 
 #include <curl/curl.h>

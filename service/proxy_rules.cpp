@@ -4,26 +4,13 @@
 #include <array>
 #include <cctype>
 #include <charconv>
-#include <memory>
 #include <vector>
+
+#include "service/text.hpp"
 
 namespace scorvane {
 
 namespace {
-
-char lower(char c) { return static_cast<char>(std::tolower(static_cast<unsigned char>(c))); }
-
-std::string lowered(std::string_view text) {
-    std::string out(text);
-    std::transform(out.begin(), out.end(), out.begin(), lower);
-    return out;
-}
-
-bool same_text(std::string_view a, std::string_view b) {
-    return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
-               return lower(x) == lower(y);
-           });
-}
 
 // The pieces of `text` between any of the separators, without empty ones.
 std::vector<std::string_view> split(std::string_view text, std::string_view separators) {
@@ -71,22 +58,6 @@ bool glob_matches(std::string_view pattern, std::string_view text) {
     return p == pattern.size();
 }
 
-bool is_ipv4(std::string_view host) {
-    auto parts = split(host, ".");
-    if (parts.size() != 4 || std::count(host.begin(), host.end(), '.') != 3) return false;
-    return std::all_of(parts.begin(), parts.end(), [](std::string_view part) {
-        int value = 0;
-        return all_digits(part) && part.size() <= 3 &&
-               (std::from_chars(part.data(), part.data() + part.size(), value), value <= 255);
-    });
-}
-
-bool is_loopback(std::string_view host) {
-    if (host == "localhost" || (host.size() > 10 && host.substr(host.size() - 10) == ".localhost")) return true;
-    if (host == "[::1]") return true;
-    return is_ipv4(host) && host.substr(0, 4) == "127.";
-}
-
 // A host with an optional port, as proxy and bypass entries write it:
 // "name", "name:port", "[v6]", "[v6]:port", or a bare IPv6 address.
 struct HostPort {
@@ -122,7 +93,7 @@ HostPort split_host_port(std::string_view text) {
 std::string proxy_url(std::string_view value, std::string_view kind) {
     std::string scheme(kind);
     if (auto sep = value.find("://"); sep != std::string_view::npos) {
-        scheme = lowered(value.substr(0, sep));
+        scheme = lower(value.substr(0, sep));
         value.remove_prefix(sep + 3);
         static constexpr std::array<std::string_view, 6> known = {"http",   "https",   "socks4",
                                                                   "socks4a", "socks5", "socks5h"};
@@ -162,25 +133,6 @@ bool bypass_entry_matches(std::string_view entry, const Origin& origin) {
 
 }  // namespace
 
-std::string Origin::key() const { return scheme + "://" + host + ":" + std::to_string(port); }
-
-std::optional<Origin> origin_of(const std::string& url) {
-    std::unique_ptr<CURLU, void (*)(CURLU*)> u(curl_url(), curl_url_cleanup);
-    if (!u || curl_url_set(u.get(), CURLUPART_URL, url.c_str(), 0) != CURLUE_OK) return std::nullopt;
-    auto get = [&](CURLUPart part, unsigned flags) -> std::optional<std::string> {
-        char* text = nullptr;
-        std::optional<std::string> value;
-        if (curl_url_get(u.get(), part, &text, flags) == CURLUE_OK && text) value = text;
-        curl_free(text);
-        return value;
-    };
-    auto scheme = get(CURLUPART_SCHEME, 0), host = get(CURLUPART_HOST, 0), port = get(CURLUPART_PORT, CURLU_DEFAULT_PORT);
-    if (!scheme || !host || host->empty() || !port) return std::nullopt;
-    auto number = port_number(*port);
-    if (!number) return std::nullopt;
-    return Origin{lowered(*scheme), lowered(*host), *number};
-}
-
 std::string proxy_from_list(std::string_view list, std::string_view scheme) {
     std::optional<std::string> own, every, socks;
     for (std::string_view entry : split(list, "; \t\r\n")) {
@@ -189,7 +141,7 @@ std::string proxy_from_list(std::string_view list, std::string_view scheme) {
             continue;
         }
         if (auto eq = entry.find('='); eq != std::string_view::npos) {
-            std::string key = lowered(entry.substr(0, eq));
+            std::string key = lower(entry.substr(0, eq));
             std::string_view value = entry.substr(eq + 1);
             if (key == scheme && !own) {
                 if (auto url = proxy_url(value, "http"); !url.empty()) own = url;
@@ -206,7 +158,7 @@ std::string proxy_from_list(std::string_view list, std::string_view scheme) {
 }
 
 bool loopback_direct(std::string_view bypass, const Origin& origin) {
-    if (!is_loopback(origin.host)) return false;
+    if (!is_loopback_host(origin.host)) return false;
     for (std::string_view entry : split(bypass, ";, \t\r\n"))
         if (same_text(entry, "<-loopback>")) return false;
     return true;
@@ -214,7 +166,7 @@ bool loopback_direct(std::string_view bypass, const Origin& origin) {
 
 bool bypasses(std::string_view bypass, const Origin& origin) {
     if (loopback_direct(bypass, origin)) return true;
-    std::string list = lowered(bypass);
+    std::string list = lower(bypass);
     for (std::string_view entry : split(list, ";, \t\r\n"))
         if (bypass_entry_matches(entry, origin)) return true;
     return false;
@@ -229,7 +181,7 @@ std::string system_proxy(const Origin& origin, const SystemProxyConfig& config,
 }
 
 bool environment_names_proxy(std::string_view scheme, const Environment& environment) {
-    std::string own = lowered(scheme) + "_proxy";
+    std::string own = lower(scheme) + "_proxy";
     std::vector<std::string> names = {own};
     if (own != "http_proxy") {
         std::string upper = own;

@@ -3,7 +3,7 @@
 // platform: reading the proxy and bypass lists in the form Windows keeps the
 // user's settings in, asking the environment first as libcurl does, and
 // handing the choice to a libcurl handle. Nothing here reads the system; the
-// callers (network_msw.cpp) bring the settings and the environment.
+// callers (network_windows.cpp) bring the settings and the environment.
 #include <functional>
 #include <optional>
 #include <string>
@@ -11,19 +11,9 @@
 
 #include <curl/curl.h>
 
-namespace scorvane {
+#include "service/url.hpp"  // Origin, origin_of
 
-// Where a request goes. Scheme and host in lower case, an IPv6 host in
-// brackets as in the URL; the port always given (the scheme's own when the
-// URL names none).
-struct Origin {
-    std::string scheme, host;
-    long port = 0;
-    // "scheme://host:port": one key for everything sent to this origin.
-    std::string key() const;
-    bool operator==(const Origin&) const = default;
-};
-std::optional<Origin> origin_of(const std::string& url);
+namespace scorvane {
 
 // The proxy that a proxy list in Windows' form names for a URL of `scheme`,
 // as a URL for libcurl ("http://proxy.example:8080"), or "" when the list
@@ -38,8 +28,8 @@ std::optional<Origin> origin_of(const std::string& url);
 std::string proxy_from_list(std::string_view list, std::string_view scheme);
 
 // Whether the system's proxy settings send requests to `origin` direct
-// whatever else they say: this computer's own names and addresses
-// (localhost, 127.0.0.0/8, [::1]), unless the bypass list holds "<-loopback>".
+// whatever else they say: this computer's own names and addresses (the
+// program's one rule, is_loopback_host), unless the bypass list holds "<-loopback>".
 bool loopback_direct(std::string_view bypass, const Origin& origin);
 
 // Whether a bypass list in Windows' form sends `origin` direct: entries

@@ -5,6 +5,7 @@
 
 #include <curl/curl.h>
 
+#include "service/url.hpp"
 #include "service/waiting.hpp"
 
 namespace scorvane {
@@ -59,25 +60,6 @@ Doc decode_answer(std::string_view body, const std::string& final_url) {
         std::fflush(stdout);
     }
     return to_doc(answer);
-}
-
-std::string printable_url(const std::string& url) {
-    std::unique_ptr<CURLU, void (*)(CURLU*)> u(curl_url(), curl_url_cleanup);
-    if (!u || curl_url_set(u.get(), CURLUPART_URL, url.c_str(), 0) != CURLUE_OK) return url;
-    char* user = nullptr;
-    bool has_user = curl_url_get(u.get(), CURLUPART_USER, &user, 0) == CURLUE_OK;
-    curl_free(user);
-    char* password = nullptr;
-    bool has_password = curl_url_get(u.get(), CURLUPART_PASSWORD, &password, 0) == CURLUE_OK;
-    curl_free(password);
-    if (!has_user && !has_password) return url;
-    curl_url_set(u.get(), CURLUPART_USER, nullptr, 0);
-    curl_url_set(u.get(), CURLUPART_PASSWORD, nullptr, 0);
-    char* text = nullptr;
-    std::string result;
-    if (curl_url_get(u.get(), CURLUPART_URL, &text, 0) == CURLUE_OK && text) result = text;
-    curl_free(text);
-    return result;
 }
 
 }  // namespace scorvane

@@ -34,7 +34,4 @@ bool is_error(const Doc& e);
 // answer it writes `final_url` to standard output and returns the service-error text.
 Doc decode_answer(std::string_view body, const std::string& final_url);
 
-// The same URL without any user name or password in it.
-std::string printable_url(const std::string& url);
-
 }  // namespace scorvane

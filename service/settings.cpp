@@ -1,89 +1,54 @@
 #include "service/settings.hpp"
 
-#include <curl/curl.h>
-
-#include <algorithm>
-#include <cctype>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <map>
-#include <memory>
+#include <random>
+#include <sstream>
 #include <system_error>
 
-#include <wx/file.h>
-#include <wx/fileconf.h>
-#include <wx/filename.h>
-#include <wx/log.h>
-#include <wx/sstream.h>
-
+#include "service/ini.hpp"
 #include "service/keyring.hpp"
+#include "service/private_file.hpp"
+#include "service/url.hpp"
 
 namespace scorvane {
 
 namespace {
 
-struct UrlHandle {
-    CURLU* handle = curl_url();
-    ~UrlHandle() { curl_url_cleanup(handle); }
-    std::optional<std::string> part(CURLUPart which) const {
-        char* text = nullptr;
-        if (curl_url_get(handle, which, &text, 0) != CURLUE_OK || !text) return std::nullopt;
-        std::string result(text);
-        curl_free(text);
-        return result;
-    }
-};
+namespace fs = std::filesystem;
 
-bool loopback_host(std::string host) {
-    for (auto& c : host) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-    if (host == "localhost" || host == "[::1]") return true;
-    // 127.0.0.0/8, written as four decimal numbers.
-    if (host.rfind("127.", 0) != 0) return false;
-    int dots = 0;
-    for (char c : host) {
-        if (c == '.')
-            ++dots;
-        else if (c < '0' || c > '9')
-            return false;
-    }
-    return dots == 3;
+fs::path to_path(const std::string& utf8) { return fs::path(std::u8string(utf8.begin(), utf8.end())); }
+
+std::string to_utf8(const fs::path& path) {
+    auto text = path.u8string();
+    return std::string(text.begin(), text.end());
 }
 
-std::filesystem::path to_path(const std::string& utf8) {
-    return std::filesystem::path(std::u8string(utf8.begin(), utf8.end()));
-}
-
-// The settings file's bytes; nothing when there is no such file.
+// The settings file's bytes; nothing when there is no such file or it cannot be read.
 std::optional<std::string> read_file(const std::string& file) {
-    if (file.empty() || !wxFileExists(wxString::FromUTF8(file))) return std::nullopt;
-    wxLogNull quiet;
-    wxFile in(wxString::FromUTF8(file));
-    if (!in.IsOpened()) return std::nullopt;
-    std::string text(static_cast<size_t>(std::max<wxFileOffset>(in.Length(), 0)), '\0');
-    ssize_t got = in.Read(text.data(), text.size());
-    text.resize(got > 0 ? static_cast<size_t>(got) : 0);
-    return text;
+    if (file.empty()) return std::nullopt;
+    std::ifstream in(to_path(file), std::ios::binary);
+    if (!in) return std::nullopt;
+    std::ostringstream text;
+    text << in.rdbuf();
+    if (in.bad()) return std::nullopt;
+    return std::move(text).str();
+}
+
+bool file_exists(const std::string& file) {
+    std::error_code error;
+    return !file.empty() && fs::exists(to_path(file), error);
 }
 
 std::map<std::string, std::string> read_ini(const std::string& file) {
     std::map<std::string, std::string> values;
     auto text = read_file(file);
     if (!text) return values;
-    wxLogNull quiet;  // a malformed line must not pop up a log window
-    wxStringInputStream in(wxString::FromUTF8(*text));
-    wxFileConfig config(in);
-    config.SetExpandEnvVars(false);
-    for (const char* key : {"base_url", "token"}) {
-        wxString value;
-        if (config.Read(key, &value)) values[key] = trimmed(value.utf8_string());
-    }
+    for (const char* key : {"base_url", "token"})
+        if (auto value = ini_value(*text, key)) values[key] = *value;
     return values;
-}
-
-bool same_key(std::string_view a, std::string_view b) {
-    return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
-               return std::tolower(static_cast<unsigned char>(x)) == std::tolower(static_cast<unsigned char>(y));
-           });
 }
 
 }  // namespace
@@ -97,27 +62,24 @@ std::string token_problem(const std::string& token) {
 }
 
 std::optional<std::string> check_base_url(const std::string& url, std::string& problem) {
-    UrlHandle parsed;
-    if (!parsed.handle) throw std::bad_alloc();
-    if (curl_url_set(parsed.handle, CURLUPART_URL, url.c_str(), CURLU_NON_SUPPORT_SCHEME) != CURLUE_OK) {
+    auto parsed = read_url(url, true);
+    if (!parsed) {
         problem = "it is not an absolute URL";
         return std::nullopt;
     }
-    auto scheme = parsed.part(CURLUPART_SCHEME).value_or("");
-    auto host = parsed.part(CURLUPART_HOST).value_or("");
-    if (scheme != "http" && scheme != "https") {
+    if (parsed->scheme != "http" && parsed->scheme != "https") {
         problem = "it must start with https:// (or http:// for this computer only)";
         return std::nullopt;
     }
-    if (host.empty()) {
+    if (parsed->host.empty()) {
         problem = "it names no host";
         return std::nullopt;
     }
-    if (scheme == "http" && !loopback_host(host)) {
+    if (parsed->scheme == "http" && !is_loopback_host(parsed->host)) {
         problem = "plain http:// is allowed only for this computer (localhost, 127.0.0.1, [::1]); use https://";
         return std::nullopt;
     }
-    if (parsed.part(CURLUPART_QUERY) || parsed.part(CURLUPART_FRAGMENT)) {
+    if (parsed->has_query || parsed->has_fragment) {
         problem = "it must not carry a query (?) or a fragment (#)";
         return std::nullopt;
     }
@@ -129,14 +91,6 @@ std::optional<std::string> check_base_url(const std::string& url, std::string& p
 std::optional<std::string> from_process_environment(const std::string& name) {
     if (const char* value = std::getenv(name.c_str())) return std::string(value);
     return std::nullopt;
-}
-
-std::string trimmed(const std::string& text) {
-    const char* blanks = " \t\r\n\v\f";
-    auto first = text.find_first_not_of(blanks);
-    if (first == std::string::npos) return {};
-    auto last = text.find_last_not_of(blanks);
-    return text.substr(first, last - first + 1);
 }
 
 SettingsResult load_settings(const EnvLookup& env, const std::string& ini_file, CredentialStore* store) {
@@ -202,91 +156,43 @@ SettingsResult load_settings(const EnvLookup& env, const std::string& ini_file, 
     return result;
 }
 
-std::string rewrite_ini(const std::string& text, const std::vector<IniChange>& changes) {
-    // Lines with their own endings; a file written on Windows keeps its CRLF.
-    std::vector<std::string> lines;
-    for (size_t start = 0; start < text.size();) {
-        auto end = text.find('\n', start);
-        end = end == std::string::npos ? text.size() : end + 1;
-        lines.push_back(text.substr(start, end - start));
-        start = end;
-    }
-    const std::string newline = text.find("\r\n") != std::string::npos ? "\r\n" : "\n";
-    if (!lines.empty() && lines.back().back() != '\n') lines.back() += newline;
-
-    std::vector<bool> done(changes.size(), false);
-    std::vector<std::string> out;
-    size_t first_section = std::string::npos;  // where the keys outside any section end
-    for (const auto& line : lines) {
-        std::string bare = trimmed(line);
-        if (first_section == std::string::npos && !bare.empty() && bare.front() == '[') first_section = out.size();
-        bool in_root = first_section == std::string::npos;
-        auto equals = bare.find('=');
-        if (in_root && !bare.empty() && bare.front() != '#' && bare.front() != ';' && equals != std::string::npos) {
-            std::string key = trimmed(bare.substr(0, equals));
-            auto change = std::find_if(changes.begin(), changes.end(),
-                                       [&](const IniChange& c) { return same_key(c.key, key); });
-            if (change != changes.end()) {
-                size_t which = static_cast<size_t>(change - changes.begin());
-                // Set where it stands; a second line of the same key would
-                // override the first, so it goes.
-                if (change->value && !done[which]) {
-                    std::string indent = line.substr(0, line.find_first_not_of(" \t"));
-                    out.push_back(indent + key + " = " + *change->value + newline);
-                }
-                done[which] = true;
-                continue;
-            }
-        }
-        out.push_back(line);
-    }
-    std::vector<std::string> added;
-    for (size_t i = 0; i < changes.size(); ++i)
-        if (!done[i] && changes[i].value) added.push_back(changes[i].key + " = " + *changes[i].value + newline);
-    if (first_section == std::string::npos) first_section = out.size();
-    // New keys go after the last key line before the first section, not
-    // after the blank lines and comments that lead into it.
-    size_t at = first_section;
-    while (at > 0) {
-        std::string bare = trimmed(out[at - 1]);
-        if (!bare.empty() && bare.front() != '#' && bare.front() != ';') break;
-        --at;
-    }
-    if (at == 0) at = first_section == out.size() ? out.size() : 0;
-    out.insert(out.begin() + static_cast<std::ptrdiff_t>(at), added.begin(), added.end());
-
-    std::string result;
-    for (const auto& line : out) result += line;
-    return result;
-}
-
 std::string replace_file(const std::string& file, const std::string& text) {
-    namespace fs = std::filesystem;
     std::error_code error;
     fs::path target = to_path(file);
     if (fs::is_symlink(fs::symlink_status(target, error))) {
         target = fs::canonical(target, error);
         if (error) return "cannot follow the link " + file + ": " + error.message();
     }
-    wxLogNull quiet;
-    wxFileName name(wxString::FromUTF8(reinterpret_cast<const char*>(target.u8string().c_str())));
-    if (!name.DirExists() && !name.Mkdir(wxS_IRUSR | wxS_IWUSR | wxS_IXUSR, wxPATH_MKDIR_FULL))
-        return "cannot make the folder " + name.GetPath().utf8_string();
-    // A new file beside the old one (so that the rename stays on one file
-    // system), made readable by the user alone from the start.
-    wxFile out;
-    wxString fresh = wxFileName::CreateTempFileName(name.GetFullPath() + ".new", &out);
-    if (fresh.empty() || !out.IsOpened()) return "cannot write in the folder " + name.GetPath().utf8_string();
-    bool written = out.Write(text.data(), text.size()) == text.size() && out.Flush() && out.Close();
-    fs::path fresh_path = to_path(fresh.utf8_string());
-    if (written) {
-        fs::permissions(fresh_path, fs::perms::owner_read | fs::perms::owner_write, error);
-        if (!error) fs::rename(fresh_path, target, error);
+    const fs::path folder = target.parent_path();
+    if (!folder.empty() && !fs::is_directory(folder, error)) {
+        // The folders made here are the user's alone, as the file is.
+        std::vector<fs::path> missing;
+        for (fs::path up = folder; !up.empty() && !fs::exists(up, error); up = up.parent_path()) {
+            missing.push_back(up);
+            if (up == up.parent_path()) break;
+        }
+        fs::create_directories(folder, error);
+        if (error) return "cannot make the folder " + to_utf8(folder) + ": " + error.message();
+        for (const auto& made : missing) fs::permissions(made, fs::perms::owner_all, error);
     }
-    if (!written || error) {
+    // A new file beside the old one (so that the rename stays on one file
+    // system), readable by the user alone from the start.
+    std::random_device random;
+    fs::path fresh;
+    std::string why;
+    NewFile made = NewFile::exists;
+    for (int attempt = 0; attempt < 100 && made == NewFile::exists; ++attempt) {
+        fresh = target;
+        fresh += ".new" + std::to_string(random() % 1000000);
+        made = write_new_private_file(fresh, text, why);
+    }
+    if (made != NewFile::made)
+        return "cannot write in the folder " + to_utf8(folder) + (why.empty() ? "" : ": " + why);
+    fs::rename(fresh, target, error);
+    if (error) {
         std::error_code ignored;
-        fs::remove(fresh_path, ignored);
-        return "cannot write " + name.GetFullPath().utf8_string() + (error ? ": " + error.message() : "");
+        fs::remove(fresh, ignored);
+        return "cannot write " + to_utf8(target) + ": " + error.message();
     }
     return {};
 }
@@ -309,7 +215,7 @@ SaveResult save_settings(const Settings& settings, SaveChoice what, const std::s
     }
     if (changes.empty()) return result;
     auto old_text = read_file(ini_file);
-    if (!old_text && wxFileExists(wxString::FromUTF8(ini_file))) {
+    if (!old_text && file_exists(ini_file)) {
         result.problem = "cannot read " + ini_file;
         return result;
     }

@@ -9,6 +9,8 @@
 #include <string>
 #include <vector>
 
+#include "service/text.hpp"  // trimmed
+
 namespace scorvane {
 
 class CredentialStore;
@@ -34,6 +36,9 @@ struct SettingsResult {
     // Nothing is wrong with a value from the environment, so whatever is
     // missing or wrong can be mended by saving new values.
     bool mendable = false;
+    // Whether both values were found (fit or not): then what is wrong is
+    // worth naming above the fields; a value not there speaks for itself.
+    bool both_there() const { return base_url.source != Source::none && token.source != Source::none; }
 };
 
 using EnvLookup = std::function<std::optional<std::string>(const std::string&)>;
@@ -49,20 +54,6 @@ SettingsResult load_settings(const EnvLookup& env, const std::string& ini_file, 
 std::string token_problem(const std::string& token);
 // Returns the base URL with a final "/" added, or nothing with `problem` set.
 std::optional<std::string> check_base_url(const std::string& url, std::string& problem);
-
-// Blanks (spaces, tabs, line breaks) around a value removed.
-std::string trimmed(const std::string& text);
-
-// One change to the settings file: `key` set to `value`, or removed when
-// there is no value.
-struct IniChange {
-    std::string key;
-    std::optional<std::string> value;
-};
-// The settings file's text with the changes made and every other line (other
-// keys, comments, blank lines, sections) kept as it was. A key is set where
-// it stands; a new key goes to the end of the keys before the first section.
-std::string rewrite_ini(const std::string& text, const std::vector<IniChange>& changes);
 
 // What to keep of checked settings. A value that came from the environment is
 // never written anywhere.

@@ -4,7 +4,7 @@
 // high-contrast mode, where white would blind or hide the text. The choice is
 // made here from the theme's colours alone; what the theme says is read by
 // the window (mywin.cpp) and, for "is a high-contrast mode on?", by one small
-// file a platform (theme_gtk.cpp, theme_msw.cpp).
+// file a platform (theme_linux.cpp, theme_windows.cpp).
 #include <cstdint>
 
 namespace scorvane {

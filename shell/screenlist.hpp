@@ -1,5 +1,6 @@
 #pragma once
-// The one-column list of every screen. On Windows it is the native report
+// The one-column list of every screen, and the marks that tell assistive
+// technology what a window or a control is. On Windows it is the native report
 // list view; on GTK it is GTK's own tree view, which (unlike a drawn list)
 // reaches the screen reader with its rows, selection and heading. Both offer
 // the same operations and deliver activations (Enter, double click) as
@@ -30,21 +31,6 @@ inline void deliver_activation(wxWindow& list, long row, const wxString& text) {
 // caption as its name. Called once, at start.
 void name_boxes_by_caption();
 
-// Windows shown at start are announced to a screen reader that listens. On
-// GTK the accessibility bridge passes on nothing until, once the event loop
-// runs, the registry has answered it; a window activated before that (the
-// first window, or the box of a refused start) would go unannounced, and
-// the user would not hear where they are. From this call on, a window that
-// is active when the bridge starts to listen is announced then, as the
-// toolkit announces one that has just been activated: the window, then its
-// focused control. A list's active row, which a tree view tells of as soon
-// as it takes the focus, passes on only from the active window: a window
-// gives its list the focus while it is shown, before it is activated, and a
-// screen reader that heard the row first would take the activation for one
-// it has seen and not announce the window. Called once, at start, before any
-// window is shown.
-void announce_windows_shown_early();
-
 // Tells assistive technology which screen panel is the one in front. On GTK
 // the screen in front is named after the application (a name screen readers
 // take for layout, not speak) and the screens it covers have none: a screen
@@ -72,13 +58,9 @@ void label_field(wxWindow& label, wxWindow& field, const wxString& description =
 // reports a toolkit dialog as a frame; Windows knows a dialog by itself.
 void mark_as_dialog(wxWindow& window);
 
-#ifdef __WXMSW__
-
-inline void mark_as_notice(wxWindow*, const wxString&) {}
-inline void name_boxes_by_caption() {}
-inline void announce_windows_shown_early() {}
-inline void mark_in_front(wxWindow*, bool) {}
-inline void mark_as_dialog(wxWindow&) {}
+// The class of each platform; its members are defined in screenlist_linux.cpp
+// and screenlist_windows.cpp.
+#ifdef _WIN32
 
 // The native list view. Its rows, selection and focus are the control's own,
 // and a screen reader reads them from it; only the list's name needs help
@@ -119,6 +101,8 @@ private:
 #else
 
 #include <wx/dataview.h>
+
+// GTK's tree view.
 
 class ScreenList : public wxDataViewCtrl {
 public:

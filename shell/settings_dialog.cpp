@@ -189,8 +189,7 @@ std::optional<Settings> StartSettings::initial() {
         return std::nullopt;
     }
     // A value that is there but wrong is named; a missing one needs no words.
-    bool both_there = current_.base_url.source != Source::none && current_.token.source != Source::none;
-    SettingsQuestion question{current_, both_there ? current_.problem : std::string(), false};
+    SettingsQuestion question{current_, current_.both_there() ? current_.problem : std::string(), false};
     auto given = ask_settings(nullptr, question, ini_file_, store_);
     if (!given) cancelled_ = true;
     return given;

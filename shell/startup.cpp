@@ -17,6 +17,7 @@
 #include "service/request.hpp"
 #include "service/settings.hpp"
 #include "service/paths.hpp"
+#include "shell/atk_bridge.hpp"
 #include "shell/mywin.hpp"
 #include "shell/program_icon.hpp"
 #include "shell/waiting.hpp"
@@ -74,9 +75,7 @@ private:
 
 std::string settings_file() {
     auto& paths = wxStandardPaths::Get();
-#ifdef __WXGTK__
-    paths.SetFileLayout(wxStandardPaths::FileLayout_XDG);
-#endif
+    paths.SetFileLayout(wxStandardPaths::FileLayout_XDG);  // Linux: ~/.config; Windows has one layout
     wxFileName file(paths.GetUserConfigDir(), "scorvane.ini");
     return file.GetFullPath().utf8_string();
 }
@@ -122,9 +121,7 @@ int settings_program() {
     const std::string file = settings_file();
     SettingsQuestion question;
     question.current = load_settings(from_process_environment, file, &system_credential_store());
-    bool both_there = question.current.base_url.source != Source::none &&
-                      question.current.token.source != Source::none;
-    if (!question.current.settings && both_there) question.reason = question.current.problem;
+    if (!question.current.settings && question.current.both_there()) question.reason = question.current.problem;
     ask_settings(nullptr, question, file, &system_credential_store());
     return 0;
 }

@@ -18,7 +18,7 @@ std::string settings_file();
 
 extern "C" {
 // The library's one entry point: sets up the shared state and runs the application.
-#if defined(_WIN32)
+#ifdef _WIN32
 __declspec(dllexport)
 #else
 __attribute__((visibility("default")))

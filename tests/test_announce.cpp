@@ -20,6 +20,7 @@
 #include <wx/sizer.h>
 
 #include "gui_support.hpp"
+#include "shell/atk_bridge.hpp"
 #include "shell/screenlist.hpp"
 
 using testing_support::pump;

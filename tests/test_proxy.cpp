@@ -22,22 +22,6 @@ Origin origin(const std::string& url) {
 
 }  // namespace
 
-TEST(Proxy, OriginsAreReadAsLibcurlReadsTheURL) {
-    struct Case {
-        std::string url, key;
-    };
-    const std::vector<Case> cases = {
-        {"https://API.Example.org/v4/competitions", "https://api.example.org:443"},
-        {"http://127.0.0.1:8765/v4/", "http://127.0.0.1:8765"},
-        {"http://localhost/v4/", "http://localhost:80"},
-        {"https://[::1]:9443/v4/", "https://[::1]:9443"},
-        {"https://user:secret@api.example.org/v4/", "https://api.example.org:443"},
-    };
-    for (const auto& c : cases) EXPECT_EQ(origin(c.url).key(), c.key) << c.url;
-    EXPECT_FALSE(origin_of("no URL at all"));
-    EXPECT_FALSE(origin_of(""));
-}
-
 TEST(Proxy, TheListNamesAProxyForEachScheme) {
     struct Case {
         std::string list, scheme, expected;

@@ -318,11 +318,6 @@ TEST(Service, RedirectsKeepTheTokenAtHome) {
     EXPECT_EQ(kind_of(request("ftp")), Kind::not_sent);
 }
 
-TEST(Service, PrintedUrlsNeverCarryCredentials) {
-    EXPECT_EQ(printable_url("https://user:secret@api.example.org/v4/x"), "https://api.example.org/v4/x");
-    EXPECT_EQ(printable_url("http://127.0.0.1:8080/v4/competitions"), "http://127.0.0.1:8080/v4/competitions");
-}
-
 // The proxy options handed to one reused libcurl handle, one transfer after
 // another: each choice takes effect alone, whatever the one before set, and
 // no_proxy of the environment still passes a proxy of the system.

@@ -6,6 +6,7 @@
 #include <map>
 #include <sstream>
 
+#include "service/ini.hpp"
 #include "service/keyring.hpp"
 #include "service/settings.hpp"
 #include "support.hpp"
@@ -71,6 +72,9 @@ TEST(Settings, BaseUrlChecks) {
         {"http://127.1.2.3/v4/", "http://127.1.2.3/v4/"},
         {"http://localhost:9000/v4/", "http://localhost:9000/v4/"},
         {"http://[::1]:9000/v4/", "http://[::1]:9000/v4/"},
+        // The loopback rule of the URL module (test_url.cpp), the proxy rules' own.
+        {"http://dev.localhost:9000/v4/", "http://dev.localhost:9000/v4/"},
+        {"http://localhost.:9000/v4/", std::nullopt},
         {"http://api.example.org/v4/", std::nullopt},
         {"http://10.0.0.1/v4/", std::nullopt},
         {"http://127.0.0.1.example.org/v4/", std::nullopt},
@@ -244,10 +248,56 @@ TEST(Settings, RewriteKeepsTheUsersLines) {
         {"removing what is not there changes nothing", "# only a comment\n", {{"token", std::nullopt}},
          "# only a comment\n"},
         {"a commented-out key stays a comment", "#token = OLD\n", {{"token", "T"}}, "#token = OLD\ntoken = T\n"},
+        {"a byte-order mark stays first, before a key set", "\xEF\xBB\xBF" "base_url = a\n", {{"base_url", "b"}},
+         "\xEF\xBB\xBF" "base_url = b\n"},
+        {"a byte-order mark stays first, its key removed", "\xEF\xBB\xBF" "token = a\nother = 1\n",
+         {{"token", std::nullopt}}, "\xEF\xBB\xBF" "other = 1\n"},
+        {"a byte-order mark stays first, a key added before a section", "\xEF\xBB\xBF" "[group]\n",
+         {{"token", "T"}}, "\xEF\xBB\xBF" "token = T\n[group]\n"},
+        {"a quoted value is replaced whole", "token = \"OLD\"\n", {{"token", "T"}}, "token = T\n"},
+        {"a line without '=' is kept and is no key", "token\n", {{"token", "T"}}, "token\ntoken = T\n"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         EXPECT_EQ(rewrite_ini(c.before, c.changes), c.after);
+    }
+}
+
+// The same parser reads what rewrite_ini writes: the program's keys are those
+// before the first section.
+TEST(Settings, IniReading) {
+    struct Case {
+        std::string name;
+        std::string text;
+        std::optional<std::string> token;
+    };
+    const std::vector<Case> cases = {
+        {"blanks around key and value", "  token   =   abc  \n", "abc"},
+        {"no blanks", "token=abc", "abc"},
+        {"any case of the key", "TOKEN = abc\n", "abc"},
+        {"the later line wins", "token = a\ntoken = b\n", "b"},
+        {"Windows line ends", "other = 1\r\ntoken = abc\r\n", "abc"},
+        {"a byte-order mark before the first key", "\xEF\xBB\xBF" "token = abc\n", "abc"},
+        {"quotes around the value go", "token = \"abc\"\n", "abc"},
+        {"a quote inside stays", "token = a\"bc\n", "a\"bc"},
+        {"the value is taken literally", "token = $HOME ; not a comment\n", "$HOME ; not a comment"},
+        {"an empty value", "token =\n", ""},
+        {"'=' inside the value", "token = a=b\n", "a=b"},
+        {"a comment is no key", "# token = a\n; token = b\n", std::nullopt},
+        {"a section's key is someone else's", "[group]\ntoken = inner\n", std::nullopt},
+        {"keys before the first section only", "token = outer\n[group]\ntoken = inner\n", "outer"},
+        {"a line without '='", "token\n", std::nullopt},
+        {"another key only", "tokens = abc\n", std::nullopt},
+        {"an empty file", "", std::nullopt},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(ini_value(c.text, "token"), c.token);
+        // What a rewrite sets is read back; every other key stays readable.
+        std::string rewritten = rewrite_ini(c.text, {{"token", "new"}});
+        EXPECT_EQ(ini_value(rewritten, "token"), "new") << rewritten;
+        EXPECT_EQ(ini_value(rewrite_ini(c.text, {{"token", std::nullopt}}), "token"), std::nullopt);
+        EXPECT_EQ(ini_value(rewritten, "other"), ini_value(c.text, "other"));
     }
 }
 

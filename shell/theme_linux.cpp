@@ -3,8 +3,6 @@
 // desktop's settings or for this program alone with GTK_THEME.
 #include "shell/colours.hpp"
 
-#ifndef __WXMSW__
-
 #include <cstdio>
 #include <cstdlib>
 #include <string>
@@ -70,5 +68,3 @@ void readable_lists() {
 }
 
 }  // namespace scorvane
-
-#endif

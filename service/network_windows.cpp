@@ -7,8 +7,6 @@
 // WinHTTP runs for us. The environment still wins, as on Linux.
 #include "service/network.hpp"
 
-#ifdef _WIN32
-
 #include "service/proxy_rules.hpp"
 
 #include <map>
@@ -20,15 +18,28 @@
 #include <windows.h>
 #include <winhttp.h>
 
-#include <wx/string.h>
-
 namespace scorvane {
 
 namespace {
 
-std::string narrow(const wchar_t* text) { return text ? wxString(text).utf8_string() : std::string(); }
+std::string narrow(const wchar_t* text) {
+    if (!text || !*text) return {};
+    int n = WideCharToMultiByte(CP_UTF8, 0, text, -1, nullptr, 0, nullptr, nullptr);
+    if (n <= 1) return {};
+    std::string out(static_cast<size_t>(n), '\0');
+    WideCharToMultiByte(CP_UTF8, 0, text, -1, out.data(), n, nullptr, nullptr);
+    out.resize(static_cast<size_t>(n - 1));  // without the final null
+    return out;
+}
 
-std::wstring widen(const std::string& text) { return wxString::FromUTF8(text).ToStdWstring(); }
+std::wstring widen(const std::string& text) {
+    if (text.empty()) return {};
+    int n = MultiByteToWideChar(CP_UTF8, 0, text.data(), static_cast<int>(text.size()), nullptr, 0);
+    if (n <= 0) return {};
+    std::wstring out(static_cast<size_t>(n), L'\0');
+    MultiByteToWideChar(CP_UTF8, 0, text.data(), static_cast<int>(text.size()), out.data(), n);
+    return out;
+}
 
 // WinHTTP hands its texts over in memory of GlobalAlloc, to be freed by us.
 std::string take_global(LPWSTR& text) {
@@ -201,5 +212,3 @@ void use_system_network(CURL* handle, const std::string& url) {
 }
 
 }  // namespace scorvane
-
-#endif

@@ -1,12 +1,11 @@
+// Windows: the program's own zone data, and Windows' zone mapped to its
+// database name through CLDR's table.
 #include "format/zone_data.hpp"
 
+#include <sstream>
 #include <stdexcept>
 
 #include <date/tz.h>
-
-#ifdef _WIN32
-
-#include <sstream>
 
 #include <windows.h>
 
@@ -99,15 +98,3 @@ std::string machine_zone_name() {
 }
 
 }  // namespace scorvane
-
-#else
-
-namespace scorvane {
-
-void use_own_zone_data() {}
-
-std::string machine_zone_name() { return std::string(date::current_zone()->name()); }
-
-}  // namespace scorvane
-
-#endif

@@ -1,8 +1,6 @@
 // The list of every screen on Windows: the native report list view.
 #include "shell/screenlist.hpp"
 
-#ifdef __WXMSW__
-
 #include <algorithm>
 
 #include <windows.h>
@@ -63,6 +61,13 @@ private:
 #endif
 
 }  // namespace
+
+// Windows reads a message box by its caption, knows a dialog and a notice by
+// their native kinds and tells the focused screen itself: nothing to add.
+void name_boxes_by_caption() {}
+void mark_in_front(wxWindow*, bool) {}
+void mark_as_notice(wxWindow*, const wxString&) {}
+void mark_as_dialog(wxWindow&) {}
 
 void label_field(wxWindow& label, wxWindow& field, const wxString& description) {
     // Owned by the field.
@@ -144,5 +149,3 @@ wxSize ScreenList::DoGetBestClientSize() const {
     size.x = std::clamp(size.x, 200, std::max(200, display * 4 / 5));
     return size;
 }
-
-#endif

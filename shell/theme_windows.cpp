@@ -1,8 +1,6 @@
 // Windows: the high-contrast setting of Ease of Access (SPI_GETHIGHCONTRAST).
 #include "shell/colours.hpp"
 
-#ifdef __WXMSW__
-
 #include <windows.h>
 
 namespace scorvane {
@@ -19,5 +17,3 @@ bool high_contrast_on() {
 void readable_lists() {}
 
 }  // namespace scorvane
-
-#endif

@@ -1,7 +1,5 @@
 #include "shell/screenlist.hpp"
 
-#ifndef __WXMSW__
-
 #include <algorithm>
 #include <string_view>
 #include <unordered_map>
@@ -38,69 +36,7 @@ gboolean name_box(GSignalInvocationHint*, guint count, const GValue* params, gpo
     return TRUE;  // stay installed
 }
 
-// The toolkit's own way to add a listener for accessibility events. The
-// bridge calls it for each kind of event it passes on, all at once, when it
-// starts to listen.
-guint (*toolkit_add_listener)(GSignalEmissionHook, const gchar*) = nullptr;
-
-// Announces a window as the toolkit does when it is activated: the window,
-// then the focus in its focused control.
-gboolean announce(gpointer window) {
-    if (!gtk_window_has_toplevel_focus(GTK_WINDOW(window))) return G_SOURCE_REMOVE;  // left meanwhile
-    g_signal_emit_by_name(gtk_widget_get_accessible(GTK_WIDGET(window)), "activate");
-    if (GtkWidget* focus = gtk_window_get_focus(GTK_WINDOW(window)))
-        atk_object_notify_state_change(gtk_widget_get_accessible(focus), ATK_STATE_FOCUSED, TRUE);
-    return G_SOURCE_REMOVE;
-}
-
-// The bridge's listener for a list's active row, and our filter in front of it.
-GSignalEmissionHook row_listener = nullptr;
-
-// A tree view tells of its active row as soon as it takes the focus, and a
-// window gives the focus to its list while it is being shown, before it is
-// activated. A screen reader that hears that row from a window not yet
-// active speaks it in the window it had in front, then takes the new
-// window's activation for one it has seen already and leaves the window and
-// the list unsaid. So a row passes on only from the active window; the
-// toolkit announces the window and its focused list once it is activated.
-gboolean row_in_active_window(GSignalInvocationHint* hint, guint count, const GValue* params, gpointer data) {
-    if (count > 0 && G_VALUE_HOLDS_OBJECT(&params[0])) {
-        GObject* object = static_cast<GObject*>(g_value_get_object(&params[0]));
-        GtkWidget* widget = GTK_IS_ACCESSIBLE(object) ? gtk_accessible_get_widget(GTK_ACCESSIBLE(object)) : nullptr;
-        GtkWidget* top = widget ? gtk_widget_get_toplevel(widget) : nullptr;
-        if (GTK_IS_WINDOW(top) && !gtk_window_is_active(GTK_WINDOW(top))) return TRUE;  // stay installed
-    }
-    return row_listener(hint, count, params, data);
-}
-
-guint add_listener(GSignalEmissionHook listener, const gchar* event_type) {
-    const std::string_view type = event_type ? event_type : "";
-    if (type.ends_with(":active-descendant-changed") && (!row_listener || row_listener == listener)) {
-        row_listener = listener;
-        return toolkit_add_listener(row_in_active_window, event_type);
-    }
-    const guint id = toolkit_add_listener(listener, event_type);
-    if (id && (type.ends_with("AtkWindow:activate") || type == "window:activate")) {
-        // From now on activations are heard. A window active already was
-        // activated unheard: announce it once the bridge has added the rest
-        // of its listeners and this dispatch is over.
-        GList* windows = gtk_window_list_toplevels();
-        for (GList* w = windows; w; w = w->next)
-            if (gtk_window_has_toplevel_focus(GTK_WINDOW(w->data)))
-                g_idle_add_full(G_PRIORITY_HIGH, announce, g_object_ref(w->data), g_object_unref);
-        g_list_free(windows);
-    }
-    return id;
-}
-
 }  // namespace
-
-void announce_windows_shown_early() {
-    auto* util = ATK_UTIL_CLASS(g_type_class_ref(ATK_TYPE_UTIL));  // kept: the toolkit set it up at start
-    if (!util->add_global_event_listener || util->add_global_event_listener == add_listener) return;
-    toolkit_add_listener = util->add_global_event_listener;
-    util->add_global_event_listener = add_listener;
-}
 
 void mark_in_front(wxWindow* panel, bool in_front) {
     auto* widget = panel ? static_cast<GtkWidget*>(panel->GetHandle()) : nullptr;
@@ -311,5 +247,3 @@ void ScreenList::OnActivated(wxDataViewEvent& event) {
     if (row < 0 || row >= GetRowCount()) return;
     deliver_activation(*this, row, GetRowText(row));
 }
-
-#endif

@@ -1,0 +1,35 @@
+#pragma once
+// The settings file's format, read and rewritten by one parser, so that what
+// is read is what a rewrite changes. The file is lines of text (UTF-8, with
+// or without a byte-order mark; LF or CRLF):
+//   key = value    blanks around key and value are not part of them; a
+//                  value wholly in double quotes loses the quotes; nothing
+//                  else in a value is special ("$HOME" is those five
+//                  characters, "blue ; a note" is one value);
+//   # or ; ...     a comment;
+//   [name]         a section: the program's keys are those before the first
+//                  section, and a section's keys belong to someone else.
+// Keys are the same whatever their ASCII case; of two lines of one key, the
+// later wins. Any other line is kept but means nothing.
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace scorvane {
+
+// The value of `key` before the first section; nothing when no line sets it.
+std::optional<std::string> ini_value(std::string_view text, std::string_view key);
+
+// One change to the file: `key` set to `value`, or removed when there is no value.
+struct IniChange {
+    std::string key;
+    std::optional<std::string> value;
+};
+// The file's text with the changes made and every other line (other keys,
+// comments, blank lines, sections) kept as it was. A key is set where it
+// stands (a later line of the same key, which would win, goes); a new key
+// goes after the last key before the first section.
+std::string rewrite_ini(const std::string& text, const std::vector<IniChange>& changes);
+
+}  // namespace scorvane
