@@ -89,16 +89,12 @@ int main() {
     StartSettings asked(settings_file(), &system_credential_store());
     auto settings = asked.initial();
     if (!settings) return 2;
-    auto use = [](const Settings& s) {
-        headers = {{"X-Auth-Token", s.token}};
-        baseurl = s.base_url;
-    };
-    use(*settings);
+    use_settings(*settings);
     install_waiting();
 
     Doc result = request(competitions_path());
     while (auto mended = asked.after_refusal()) {
-        use(*mended);
+        use_settings(*mended);
         result = request(competitions_path());
     }
     if (asked.cancelled()) return 0;
@@ -115,6 +111,16 @@ int settings_program() {
     Toolkit toolkit("Scorvane settings", "scorvane-settings");
     if (!toolkit.started()) return 1;
 
+    change_settings(nullptr);
+    return 0;
+}
+
+void use_settings(const Settings& settings) {
+    headers = {{"X-Auth-Token", settings.token}};
+    baseurl = settings.base_url;
+}
+
+std::optional<Settings> change_settings(wxWindow* parent) {
     // The values kept now; a wrong one is named above the fields.
     const std::string file = settings_file();
     SettingsQuestion question;
@@ -122,8 +128,7 @@ int settings_program() {
     bool both_there = question.current.base_url.source != Source::none &&
                       question.current.token.source != Source::none;
     if (!question.current.settings && both_there) question.reason = question.current.problem;
-    ask_settings(nullptr, question, file, &system_credential_store());
-    return 0;
+    return ask_settings(parent, question, file, &system_credential_store());
 }
 
 }  // namespace scorvane
