@@ -5,11 +5,12 @@
 
 #include "zone_keeper.hpp"
 
-#include <ctime>
 #include <optional>
 #include <string>
 #include <utility>
 #include <vector>
+
+#include <date/date.h>
 
 #include "format/dates.hpp"
 #include "screens/matches/rows.hpp"
@@ -202,13 +203,8 @@ TEST_F(TodayRows, DayMovesAndToday) {
     EXPECT_EQ(scorvane::add_days({2026, 3, 29}, 1), (LocalDay{2026, 3, 30}));
     // 23:30 UTC is the next day in Berlin, winter and summer.
     const auto at = [](int y, unsigned m, unsigned d, int h, int min) {
-        std::tm t{};
-        t.tm_year = y - 1900;
-        t.tm_mon = static_cast<int>(m) - 1;
-        t.tm_mday = static_cast<int>(d);
-        t.tm_hour = h;
-        t.tm_min = min;
-        return std::chrono::system_clock::from_time_t(timegm(&t));
+        return date::sys_days{date::year{y} / date::month{m} / date::day{d}} + std::chrono::hours{h} +
+               std::chrono::minutes{min};
     };
     EXPECT_EQ(scorvane::local_day_of(at(2026, 12, 17, 23, 30)), (LocalDay{2026, 12, 18}));
     EXPECT_EQ(scorvane::local_day_of(at(2026, 12, 17, 22, 59)), (LocalDay{2026, 12, 17}));
