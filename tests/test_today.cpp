@@ -317,6 +317,49 @@ TEST_F(TodayWalk, KeysAndFollowedComeBackToTheirScreen) {
     expect_in_front(win->seasonpanel, win->seasons, season);
 }
 
+// Jumps laid over jumps come back one by one, each to the screen it was
+// made from, and leave no screen behind.
+TEST_F(TodayWalk, NestedJumpsUnwindInOrder) {
+    auto panels = [&] {
+        pump();
+        int n = 0;
+        for (wxWindow* child : win->GetChildren())
+            if (dynamic_cast<wxPanel*>(child) && child != win->dropped.get()) ++n;
+        return n;
+    };
+    const long start = win->competitions->GetSelectedRow();
+    choose("Go", "Today's matches");
+    const long live = row_starting(win->daylist, "In play: ");
+    activate(win->daylist, live);
+    const long home = row_starting(win->choices4, "Home Team: ");
+    activate(win->choices4, home);
+    choose("Go", "Team's matches");
+    activate(win->teammatcheslist, 0);
+    wxPanel* inner_details = win->cpanel2.get();
+    choose("Go", "Today's matches");
+    const long first = win->daylist->GetSelectedRow();
+    choose("Help", "Keys");
+    EXPECT_EQ(win->jumps.size(), 5u);  // Today's, its match, the team's match, Today's again, the keys
+
+    back(win->helplist);
+    expect_in_front(win->daypanel, win->daylist, first);
+    back(win->daylist);
+    EXPECT_EQ(win->cpanel2.get(), inner_details);
+    expect_in_front(win->cpanel2, win->choices4, 0);
+    back(win->choices4);
+    expect_in_front(win->teammatchespanel, win->teammatcheslist, 0);
+    back(win->teammatcheslist);
+    expect_in_front(win->cpanel3, win->choices5, 0);
+    back(win->choices5);
+    expect_in_front(win->cpanel2, win->choices4, home);
+    back(win->choices4);
+    expect_in_front(win->daypanel, win->daylist, live);
+    back(win->daylist);
+    EXPECT_TRUE(win->jumps.empty());
+    expect_in_front(win->panel, win->competitions, start);
+    EXPECT_EQ(panels(), 1);
+}
+
 // Service texts show as they are in a caption: "&" is no mnemonic marker.
 TEST(TodayCaption, AmpersandShowsAsItIs) {
     testing_support::TempDir dir;
