@@ -8,6 +8,8 @@
 
 #include <gtk/gtk.h>
 #include <wx/menu.h>
+#include <wx/modalhook.h>
+#include <wx/textctrl.h>
 #include <wx/stattext.h>
 
 #include "format/dates.hpp"
@@ -315,6 +317,37 @@ TEST_F(TodayWalk, KeysAndFollowedComeBackToTheirScreen) {
     EXPECT_EQ(rows_of(win->helplist), std::vector<std::string>{"Back."});
     back(win->helplist);
     expect_in_front(win->seasonpanel, win->seasons, season);
+}
+
+// File, Settings… opens the settings dialog with the values in use; Cancel
+// changes nothing.
+TEST_F(TodayWalk, SettingsOpensTheDialogWithTheCurrentValues) {
+    struct Answer : wxModalDialogHook {
+        std::string title;
+        std::vector<std::string> fields;
+        Answer() { Register(); }
+        ~Answer() override { Unregister(); }
+        int Enter(wxDialog* dialog) override {
+            title = dialog->GetTitle().utf8_string();
+            for (wxWindow* child : dialog->GetChildren())
+                if (auto* field = dynamic_cast<wxTextCtrl*>(child)) fields.push_back(field->GetValue().utf8_string());
+            return wxID_CANCEL;
+        }
+        void Exit(wxDialog*) override {}
+    } answer;
+    // Both values from the environment: no keyring is asked.
+    setenv("SCORVANE_BASE_URL", baseurl.c_str(), 1);
+    setenv("SCORVANE_TOKEN", token.c_str(), 1);
+    const std::string before = baseurl;
+    choose("File", "Settings…");
+    unsetenv("SCORVANE_BASE_URL");
+    unsetenv("SCORVANE_TOKEN");
+    EXPECT_EQ(answer.title, "Scorvane settings");
+    ASSERT_EQ(answer.fields.size(), 2u);
+    EXPECT_EQ(answer.fields[0], before);
+    EXPECT_TRUE(answer.fields[1] == token);  // never printed
+    EXPECT_EQ(baseurl, before);
+    EXPECT_TRUE(boxes.shown.empty());
 }
 
 // Jumps laid over jumps come back one by one, each to the screen it was
