@@ -28,7 +28,8 @@ namespace {
 
 const std::filesystem::path demo = SCORVANE_DEMO_DATA;
 
-void no_exit(int) {}
+int exit_status = -1;
+void record_exit(int status) { exit_status = status; }
 
 std::vector<std::string> rows_of(const ListRef& list) {
     std::vector<std::string> rows;
@@ -71,7 +72,8 @@ protected:
         scorvane::competitions = request(competitions_path());
         ASSERT_TRUE(scorvane::competitions->is_object());
         win = new Mywin(nullptr, "Scorvane. By Tellurim");
-        win->quit = no_exit;
+        win->quit = record_exit;
+        exit_status = -1;
         pump();
     }
     void TearDown() override {
@@ -167,6 +169,16 @@ TEST_F(TodayWalk, MenuBarHasItsCommands) {
     EXPECT_TRUE(enabled("Go", "Team's matches"));
     back(win->choices5);
     EXPECT_FALSE(enabled("Go", "Team's matches"));
+
+    // About tells the version and the terms; Exit ends as "Exit." does.
+    choose("Help", "About Scorvane");
+    ASSERT_EQ(boxes.shown.size(), 1u);
+    EXPECT_EQ(boxes.shown[0].caption, "About Scorvane");
+    EXPECT_TRUE(starts(boxes.shown[0].message, "Scorvane, version ")) << boxes.shown[0].message;
+    EXPECT_NE(boxes.shown[0].message.find("all rights are reserved"), std::string::npos);
+    EXPECT_EQ(exit_status, -1);
+    choose("File", "Exit");
+    EXPECT_EQ(exit_status, 0);
 }
 
 TEST_F(TodayWalk, TodayFromADeepScreenAndBackThroughEveryScreen) {
