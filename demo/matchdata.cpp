@@ -18,8 +18,8 @@ std::optional<std::time_t> parse_utc(const Json& value) {
     if (!value.is_string()) return std::nullopt;
     std::tm t{};
     const std::string& text = value.get_ref<const std::string&>();
-    if (std::sscanf(text.c_str(), "%4d-%2d-%2dT%2d:%2d:%2d", &t.tm_year, &t.tm_mon, &t.tm_mday, &t.tm_hour,
-                    &t.tm_min, &t.tm_sec) != 6)
+    if (std::sscanf(text.c_str(), "%4d-%2d-%2dT%2d:%2d:%2d", &t.tm_year, &t.tm_mon, &t.tm_mday, &t.tm_hour, &t.tm_min,
+                    &t.tm_sec) != 6)
         return std::nullopt;
     t.tm_year -= 1900;
     t.tm_mon -= 1;
@@ -248,12 +248,10 @@ void MatchData::move_matchday(std::chrono::system_clock::time_point now_point) {
     for (std::size_t i = 0; i < day.size(); ++i) {
         Json& match = *day[i];
         const Json played = match.value("score", Json());
-        const Json half = played.is_object() && played.value("halfTime", Json()).is_object()
-                              ? played["halfTime"]
-                              : goals(1, 0);
-        const Json full = played.is_object() && played.value("fullTime", Json()).is_object()
-                              ? played["fullTime"]
-                              : goals(2, 1);
+        const Json half =
+            played.is_object() && played.value("halfTime", Json()).is_object() ? played["halfTime"] : goals(1, 0);
+        const Json full =
+            played.is_object() && played.value("fullTime", Json()).is_object() ? played["fullTime"] : goals(2, 1);
         match["lastUpdated"] = utc_text(now);
         switch (i) {
             case 0:

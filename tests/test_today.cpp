@@ -3,20 +3,19 @@
 // commands, the rows, a day move, a match's details and its team from
 // there, and where each Back lands.
 #include <gtest/gtest.h>
-
-#include <regex>
-
 #include <gtk/gtk.h>
 #include <wx/menu.h>
 #include <wx/modalhook.h>
-#include <wx/textctrl.h>
 #include <wx/stattext.h>
+#include <wx/textctrl.h>
+
+#include <regex>
 
 #include "format/dates.hpp"
+#include "gui_support.hpp"
 #include "service/paths.hpp"
 #include "service/request.hpp"
 #include "shell/mywin.hpp"
-#include "gui_support.hpp"
 #include "support.hpp"
 
 using namespace scorvane;
@@ -132,7 +131,8 @@ protected:
         activate(win->competitions, "Premier Example League");
         const Json& seasons = items(*win->comp, "seasons");
         for (size_t i = 0; i < seasons.size(); ++i)
-            if (starts(seasons[i]["startDate"].get<std::string>(), "2023")) activate(win->seasons, static_cast<long>(i));
+            if (starts(seasons[i]["startDate"].get<std::string>(), "2023"))
+                activate(win->seasons, static_cast<long>(i));
         activate(win->choices2, "Matches");
         activate(win->choices3, 0);
         ASSERT_TRUE(win->choices4);
@@ -149,10 +149,10 @@ TEST_F(TodayWalk, MenuBarHasItsCommands) {
     struct Item {
         const char *menu, *label, *accel;
     };
-    for (const Item& item : {Item{"File", "Settings…", ""}, Item{"File", "Exit", ""},
-                             Item{"Go", "Today's matches", "Ctrl+T"}, Item{"Go", "Team's matches", "Ctrl+M"},
-                             Item{"Go", "Followed", "Ctrl+L"}, Item{"Help", "Keys", "F1"},
-                             Item{"Help", "About Scorvane", ""}}) {
+    for (const Item& item :
+         {Item{"File", "Settings…", ""}, Item{"File", "Exit", ""}, Item{"Go", "Today's matches", "Ctrl+T"},
+          Item{"Go", "Team's matches", "Ctrl+M"}, Item{"Go", "Followed", "Ctrl+L"}, Item{"Help", "Keys", "F1"},
+          Item{"Help", "About Scorvane", ""}}) {
         const int id = command(item.menu, item.label);
         ASSERT_NE(id, wxNOT_FOUND) << item.label;
         wxMenuItem* found = bar->FindItem(id);
@@ -237,7 +237,9 @@ TEST_F(TodayWalk, TodayFromADeepScreenAndBackThroughEveryScreen) {
     EXPECT_EQ(caption_of(win->cpanel2.get()), "Information.");
     const std::vector<std::string> facts = rows_of(win->choices4);
     EXPECT_EQ(std::count_if(facts.begin(), facts.end(), [](auto& r) { return starts(r, "Score so far: "); }), 1);
-    EXPECT_EQ(std::count_if(facts.begin(), facts.end(), [](auto& r) { return starts(r, "Full time: ") || starts(r, "Winners: "); }), 0);
+    EXPECT_EQ(std::count_if(facts.begin(), facts.end(),
+                            [](auto& r) { return starts(r, "Full time: ") || starts(r, "Winners: "); }),
+              0);
     expect_in_front(win->cpanel2, win->choices4, 0);
     const std::string home = facts[row_starting(win->choices4, "Home Team: ")].substr(11);
     activate(win->choices4, row_starting(win->choices4, "Home Team: "));

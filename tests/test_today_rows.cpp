@@ -1,22 +1,20 @@
 // Row texts of Today's matches and of a team's matches, the local day they
 // are made for, the row selected first, and the details of a match being
 // played or decided on penalties. TZ is Europe/Berlin.
+#include <date/date.h>
 #include <gtest/gtest.h>
-
-#include "zone_keeper.hpp"
 
 #include <optional>
 #include <string>
 #include <utility>
 #include <vector>
 
-#include <date/date.h>
-
 #include "format/dates.hpp"
 #include "screens/matches/rows.hpp"
 #include "screens/today/rows.hpp"
 #include "service/json.hpp"
 #include "service/paths.hpp"
+#include "zone_keeper.hpp"
 
 namespace {
 
@@ -77,41 +75,52 @@ TEST_F(TodayRows, DayRowByStatus) {
         {"after UTC midnight", {{"utcDate", R"("2026-12-17T23:30:00Z")"}}, "00:30: " + teams},
         {"summer time", {{"utcDate", R"("2026-07-01T18:45:00Z")"}}, "20:45: " + teams},
         {"in play", {{"status", R"("IN_PLAY")"}, {"score", score("REGULAR", 2, 1)}}, "In play: " + two_one},
-        {"in play in extra time", {{"status", R"("IN_PLAY")"}, {"score", score("EXTRA_TIME", 2, 1)}},
+        {"in play in extra time",
+         {{"status", R"("IN_PLAY")"}, {"score", score("EXTRA_TIME", 2, 1)}},
          "Extra time: " + two_one},
-        {"extra time status", {{"status", R"("EXTRA_TIME")"}, {"score", score("EXTRA_TIME", 2, 1)}},
+        {"extra time status",
+         {{"status", R"("EXTRA_TIME")"}, {"score", score("EXTRA_TIME", 2, 1)}},
          "Extra time: " + two_one},
         {"shoot-out under way",
          {{"status", R"("PENALTY_SHOOTOUT")"},
           {"score", score("PENALTY_SHOOTOUT", 3, 2, R"(, "penalties": {"home": 2, "away": 1})")}},
          "Penalties: Arsenal FC 1, Brighton & Hove Albion FC 1, 2 to 1 on penalties. Premier League"},
-        {"half time", {{"status", R"("PAUSED")"}, {"score", score("REGULAR", 1, 0)}},
+        {"half time",
+         {{"status", R"("PAUSED")"}, {"score", score("REGULAR", 1, 0)}},
          "Half time: Arsenal FC 1, Brighton & Hove Albion FC 0. Premier League"},
         {"full time", {{"status", R"("FINISHED")"}, {"score", score("REGULAR", 2, 1)}}, "Full time: " + two_one},
-        {"after extra time", {{"status", R"("FINISHED")"}, {"score", score("EXTRA_TIME", 2, 1)}},
+        {"after extra time",
+         {{"status", R"("FINISHED")"}, {"score", score("EXTRA_TIME", 2, 1)}},
          "After extra time: " + two_one},
         {"after penalties: full time less the shoot-out",
          {{"status", R"("FINISHED")"},
           {"score", score("PENALTY_SHOOTOUT", 5, 4, R"(, "penalties": {"home": 4, "away": 3})")}},
          "After penalties: Arsenal FC 1, Brighton & Hove Albion FC 1, 4 to 3 on penalties. Premier League"},
-        {"after penalties, shoot-out not given", {{"status", R"("FINISHED")"}, {"score", score("PENALTY_SHOOTOUT", 5, 4)}},
+        {"after penalties, shoot-out not given",
+         {{"status", R"("FINISHED")"}, {"score", score("PENALTY_SHOOTOUT", 5, 4)}},
          "After penalties: " + teams},
         {"postponed", {{"status", R"("POSTPONED")"}}, "Postponed: " + teams},
-        {"suspended with a score", {{"status", R"("SUSPENDED")"}, {"score", score("REGULAR", 2, 1)}},
+        {"suspended with a score",
+         {{"status", R"("SUSPENDED")"}, {"score", score("REGULAR", 2, 1)}},
          "Suspended: " + two_one},
         {"cancelled", {{"status", R"("CANCELLED")"}}, "Cancelled: " + teams},
-        {"awarded", {{"status", R"("AWARDED")"}, {"score", score("REGULAR", 3, 0)}},
+        {"awarded",
+         {{"status", R"("AWARDED")"}, {"score", score("REGULAR", 3, 0)}},
          "Awarded: Arsenal FC 3, Brighton & Hove Albion FC 0. Premier League"},
-        {"home name null", {{"homeTeam", R"({"id": null, "name": null})"}},
+        {"home name null",
+         {{"homeTeam", R"({"id": null, "name": null})"}},
          "20:00: To be decided verses Brighton & Hove Albion FC. Premier League"},
         {"away team missing", {{"awayTeam", std::nullopt}}, "20:00: Arsenal FC verses To be decided. Premier League"},
         {"no competition", {{"competition", std::nullopt}}, "20:00: Arsenal FC verses Brighton & Hove Albion FC."},
-        {"competition without name", {{"competition", R"({"id": 1})"}},
+        {"competition without name",
+         {{"competition", R"({"id": 1})"}},
          "20:00: Arsenal FC verses Brighton & Hove Albion FC."},
         {"in play without score", {{"status", R"("IN_PLAY")"}, {"score", std::nullopt}}, "In play: " + teams},
-        {"score not numbers", {{"status", R"("FINISHED")"}, {"score", R"({"fullTime": {"home": "2", "away": 1}})"}},
+        {"score not numbers",
+         {{"status", R"("FINISHED")"}, {"score", R"({"fullTime": {"home": "2", "away": 1}})"}},
          "Full time: " + teams},
-        {"unknown status with a score", {{"status", R"("LIVE")"}, {"score", score("REGULAR", 1, 0)}},
+        {"unknown status with a score",
+         {{"status", R"("LIVE")"}, {"score", score("REGULAR", 1, 0)}},
          "20:00: Arsenal FC 1, Brighton & Hove Albion FC 0. Premier League"},
         {"no status", {{"status", std::nullopt}}, "20:00: " + teams},
         {"kick-off no timestamp", {{"utcDate", R"("TBD")"}}, teams},
@@ -131,15 +140,18 @@ TEST_F(TodayRows, TeamRowByStatus) {
     const std::string two_one = "Arsenal FC 2, Brighton & Hove Albion FC 1. Premier League";
     const std::string played = R"("2025-12-27T15:00:00Z")";
     const std::vector<RowCase> cases = {
-        {"finished", {{"utcDate", played}, {"status", R"("FINISHED")"}, {"score", score("REGULAR", 2, 1)}},
+        {"finished",
+         {{"utcDate", played}, {"status", R"("FINISHED")"}, {"score", score("REGULAR", 2, 1)}},
          "December 27th, 2025: " + two_one},
         {"finished after local midnight",
          {{"utcDate", R"("2025-12-27T23:15:00Z")"}, {"status", R"("FINISHED")"}, {"score", score("REGULAR", 2, 1)}},
          "December 28th, 2025: " + two_one},
         {"to come", {{"utcDate", R"("2026-01-03T17:30:00Z")"}}, "January 3rd, 2026 at 18:30: " + teams},
-        {"scheduled in summer", {{"utcDate", R"("2026-08-22T14:00:00Z")"}, {"status", R"("SCHEDULED")"}},
+        {"scheduled in summer",
+         {{"utcDate", R"("2026-08-22T14:00:00Z")"}, {"status", R"("SCHEDULED")"}},
          "August 22nd, 2026 at 16:00: " + teams},
-        {"after extra time", {{"utcDate", played}, {"status", R"("FINISHED")"}, {"score", score("EXTRA_TIME", 2, 1)}},
+        {"after extra time",
+         {{"utcDate", played}, {"status", R"("FINISHED")"}, {"score", score("EXTRA_TIME", 2, 1)}},
          "December 27th, 2025, after extra time: " + two_one},
         {"after penalties",
          {{"utcDate", played},
@@ -147,15 +159,20 @@ TEST_F(TodayRows, TeamRowByStatus) {
           {"score", score("PENALTY_SHOOTOUT", 5, 4, R"(, "penalties": {"home": 4, "away": 3})")}},
          "December 27th, 2025, after penalties: Arsenal FC 1, Brighton & Hove Albion FC 1, 4 to 3 on penalties. "
          "Premier League"},
-        {"in play", {{"utcDate", played}, {"status", R"("IN_PLAY")"}, {"score", score("REGULAR", 2, 1)}},
+        {"in play",
+         {{"utcDate", played}, {"status", R"("IN_PLAY")"}, {"score", score("REGULAR", 2, 1)}},
          "December 27th, 2025: In play: " + two_one},
         {"postponed", {{"utcDate", played}, {"status", R"("POSTPONED")"}}, "December 27th, 2025: Postponed: " + teams},
-        {"unknown status", {{"utcDate", played}, {"status", R"("LIVE")"}, {"score", score("REGULAR", 2, 1)}},
+        {"unknown status",
+         {{"utcDate", played}, {"status", R"("LIVE")"}, {"score", score("REGULAR", 2, 1)}},
          "December 27th, 2025: " + two_one},
         {"kick-off no timestamp", {{"utcDate", R"("2025-13-01T10:00:00Z")"}}, teams},
         {"null names, finished",
-         {{"utcDate", played}, {"status", R"("FINISHED")"}, {"homeTeam", R"({"name": null})"},
-          {"awayTeam", "null"}, {"score", score("REGULAR", 2, 1)}},
+         {{"utcDate", played},
+          {"status", R"("FINISHED")"},
+          {"homeTeam", R"({"name": null})"},
+          {"awayTeam", "null"},
+          {"score", score("REGULAR", 2, 1)}},
          "December 27th, 2025: To be decided 2, To be decided 1. Premier League"},
     };
     for (const auto& c : cases)
@@ -331,8 +348,12 @@ TEST_F(PlayedDetails, ScoreSoFarAndPenalties) {
         "homeTeam": {"id": 1, "name": "Qatar"}, "awayTeam": {"id": 2, "name": "Ecuador"}, "referees": [],
         "score": {"winner": "AWAY_TEAM", "duration": "REGULAR",
                   "fullTime": {"home": 0, "away": 2}, "halfTime": {"home": 0, "away": 2}}})");
-    const Rows head = {"Date: November 20th, 2022 at 17:00 Europe/Berlin time.", "Stage: GROUP_STAGE",
-                       "Group: GROUP_A", "Home Team: Qatar", "Away Team: Ecuador", "Match duration: REGULAR",
+    const Rows head = {"Date: November 20th, 2022 at 17:00 Europe/Berlin time.",
+                       "Stage: GROUP_STAGE",
+                       "Group: GROUP_A",
+                       "Home Team: Qatar",
+                       "Away Team: Ecuador",
+                       "Match duration: REGULAR",
                        "Half time: Qatar 0, Ecuador 2"};
     auto with = [&](std::initializer_list<std::string> tail) {
         Rows rows = head;

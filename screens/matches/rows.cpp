@@ -71,7 +71,8 @@ std::vector<std::string> match_detail_rows(const Json& match) {
         rows.push_back(label + home + " " + text_form(home_goals) + ", " + away + " " + text_form(away_goals));
     };
     const Json& half = member(score, "halfTime");
-    if (!is_null(half) && !is_null(member(half, "home"))) score_row("Half time: ", member(half, "home"), member(half, "away"));
+    if (!is_null(half) && !is_null(member(half, "home")))
+        score_row("Half time: ", member(half, "home"), member(half, "away"));
     // A match being played has the score so far in fullTime; after a
     // shoot-out fullTime counts its goals too, which the full-time row leaves out.
     const bool playing = being_played(match);

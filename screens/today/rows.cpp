@@ -72,9 +72,7 @@ std::string state_words(const Json& match) {
     return {};
 }
 
-std::string state_row(const Json& match) {
-    return state_words(match) + ": " + pairing(match, true) + ending(match);
-}
+std::string state_row(const Json& match) { return state_words(match) + ": " + pairing(match, true) + ending(match); }
 
 // Kick-off order; a match without a parsable kick-off goes after the others.
 Json in_kickoff_order(std::vector<std::pair<std::optional<std::string>, Json>> kept) {

@@ -29,10 +29,14 @@ std::string day_path(LocalDay day) {
 
 void Mywin::jump() {
     Jump j;
-    j.below = Road{cpanel2,  cpanel3,         cpanel4,     daypanel, teammatchespanel, helppanel,
-                   choices4, choices5,        choices6,    daylist,  teammatcheslist,  helplist,
-                   match,    team,            day_matches_doc, team_matches_doc, season,
-                   team_matches_source, match_source, matches_season, day, num};
+    Road& r = j.below;
+    r.cpanel2 = cpanel2, r.cpanel3 = cpanel3, r.cpanel4 = cpanel4;
+    r.daypanel = daypanel, r.teammatchespanel = teammatchespanel, r.helppanel = helppanel;
+    r.choices4 = choices4, r.choices5 = choices5, r.choices6 = choices6;
+    r.daylist = daylist, r.teammatcheslist = teammatcheslist, r.helplist = helplist;
+    r.match = match, r.team = team, r.day_matches_doc = day_matches_doc, r.team_matches_doc = team_matches_doc;
+    r.season = season, r.team_matches_source = team_matches_source, r.match_source = match_source;
+    r.matches_season = matches_season, r.day = day, r.num = num;
     j.from = front;
     j.from_list = list_of(front.get());
     jumps.push_back(std::move(j));
@@ -47,7 +51,7 @@ void Mywin::jump_back() {
     Jump j = std::move(jumps.back());
     jumps.pop_back();
     wxPanel* in_front = front.get();
-    const std::vector<wxPanel*> road{cpanel4.get(),          cpanel3.get(), cpanel2.get(),
+    const std::vector<wxPanel*> road{cpanel4.get(),          cpanel3.get(),  cpanel2.get(),
                                      teammatchespanel.get(), daypanel.get(), helppanel.get()};
     Road& r = j.below;
     cpanel2 = r.cpanel2, cpanel3 = r.cpanel3, cpanel4 = r.cpanel4;
@@ -61,8 +65,10 @@ void Mywin::jump_back() {
     // that it outlives its event.
     bool front_on_road = false;
     for (wxPanel* p : road) {
-        if (p && p == in_front) front_on_road = true;
-        else if (p) drop(p);
+        if (p && p == in_front)
+            front_on_road = true;
+        else if (p)
+            drop(p);
     }
     if (front_on_road) drop(in_front);
     if (wxPanel* p = j.from.get()) {
@@ -164,8 +170,7 @@ void Mywin::refresh_jumped_match() {
 
 void Mywin::team_matches() {
     if (!team || !cpanel3.get() || front.get() != cpanel3.get()) return;
-    const std::string path =
-        team_matches_path(member(*team, "id"), matches_season ? *matches_season : season);
+    const std::string path = team_matches_path(member(*team, "id"), matches_season ? *matches_season : season);
     Doc fresh = request(path);
     if (is_error(fresh)) return;
     team_matches_doc = std::make_shared<Json>(dated_matches(*fresh));
