@@ -1,6 +1,6 @@
 // scorvane-standin --data DIR [--port N] [--rate-limit N [--rate-window SECONDS]] [--fault KIND[:PATH]]...
 //                  [--redirect-to URL] [--stall-ms N] [--oversize-bytes N]
-//                  [--tls-cert FILE --tls-key FILE]
+//                  [--tls-cert FILE --tls-key FILE] [--today]
 // With --rate-limit, N requests are allowed in a window of 60 seconds (or
 // --rate-window SECONDS) that begins with the first request after the last
 // window ended; every answer then carries X-Requests-Available-Minute and
@@ -15,6 +15,8 @@
 // document with status NNN) or text-NNN (status NNN, a plain-text body).
 // Without PATH it applies to every request; the first matching --fault wins.
 // With --tls-cert and --tls-key the stand-in speaks HTTPS only.
+// With --today one matchday of the data moves onto the current day, with
+// matches finished, in play, at half time, postponed and to come.
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
@@ -34,7 +36,7 @@ const char* const usage =
     "usage: scorvane-standin [--data DIR] [--port N] [--rate-limit N [--rate-window SECONDS]]\n"
     "                        [--fault KIND[:PATH]]...\n"
     "                        [--redirect-to URL] [--stall-ms N] [--oversize-bytes N]\n"
-    "                        [--tls-cert FILE --tls-key FILE]\n";
+    "                        [--tls-cert FILE --tls-key FILE] [--today]\n";
 
 // The data set by default: the one installed with the stand-in (its place
 // relative to the executable), else the one of the source tree it was built from.
@@ -97,6 +99,8 @@ int main(int argc, char** argv) {
             options.cert = next();
         else if (arg == "--tls-key")
             options.key = next();
+        else if (arg == "--today")
+            options.today = std::chrono::system_clock::now();
         else {
             std::fputs(usage, stderr);
             return 2;

@@ -201,6 +201,7 @@ std::optional<fs::path> data_file(const fs::path& data, const std::string& path,
 }
 
 Server::Server(Options options) : options_(std::move(options)) {
+    matches_ = std::make_unique<MatchData>(options_.data, options_.today);
     if (!options_.cert.empty() && !options_.key.empty())
         http_ = std::make_unique<httplib::SSLServer>(options_.cert.c_str(), options_.key.c_str());
     else
@@ -425,7 +426,24 @@ void Server::serve(const httplib::Request& req, httplib::Response& res) {
         answer_error(res, 404, "The resource you are looking for does not exist.");
         return;
     }
-    auto file = data_file(options_.data, req.path.substr(prefix.size()), query);
+    const std::string below = req.path.substr(prefix.size());
+    // Matches by date and by team, made from the competitions' match files.
+    static const std::regex team_matches("teams/([0-9]+)/matches/?");
+    std::smatch team;
+    std::optional<Answer> made;
+    if (below == "matches" || below == "matches/")
+        made = matches_->by_date(req.get_param_value("dateFrom"), req.get_param_value("dateTo"));
+    else if (std::regex_match(below, team, team_matches))
+        made = matches_->of_team(team[1].str(), req.get_param_value("season"));
+    else if (const Json* doc = options_.today && data_file(options_.data, below, query) ? matches_->file(below, query)
+                                                                                  : nullptr)
+        made = Answer{200, *doc};
+    if (made) {
+        res.status = made->status;
+        res.set_content(made->body.dump(), "application/json");
+        return;
+    }
+    auto file = data_file(options_.data, below, query);
     std::string content;
     if (!file) {
         answer_error(res, 400, "The resource you asked for is not a valid path.");

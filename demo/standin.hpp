@@ -18,6 +18,8 @@
 
 #include <httplib.h>
 
+#include "demo/matchdata.hpp"
+
 namespace standin {
 
 struct Options {
@@ -36,6 +38,9 @@ struct Options {
     std::chrono::seconds window{60};
     // How long a connection is kept open for the client's next request.
     std::chrono::seconds keep_alive{60};
+    // With a moment: one matchday moved onto that moment's local day, with
+    // matches finished, in play, at half time, postponed and to come.
+    std::optional<std::chrono::system_clock::time_point> today{};
 };
 
 // What a fault does to the answer of a request it applies to.
@@ -148,6 +153,8 @@ private:
     std::optional<std::chrono::steady_clock::time_point> window_start_;
     int window_used_ = 0;
     std::vector<ActiveFault> faults_;
+    // Read at construction; serves the match files and the matches by date and by team.
+    std::unique_ptr<MatchData> matches_;
 };
 
 }  // namespace standin

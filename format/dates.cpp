@@ -57,6 +57,14 @@ std::string in_words(const date::year_month_day& ymd) {
            ord(static_cast<unsigned>(ymd.day())) + ", " + std::to_string(static_cast<int>(ymd.year()));
 }
 
+LocalDay from_calendar(const date::year_month_day& ymd) {
+    return {static_cast<int>(ymd.year()), static_cast<unsigned>(ymd.month()), static_cast<unsigned>(ymd.day())};
+}
+
+date::year_month_day to_calendar(LocalDay day) {
+    return date::year_month_day{date::year(day.year), date::month(day.month), date::day(day.day)};
+}
+
 }  // namespace
 
 std::string ord(long n) {
@@ -82,7 +90,7 @@ std::string nice_date(const std::string& text) {
     return in_words(calendar_date(parts));
 }
 
-std::string nice_date2(const std::string& text) {
+LocalTime local_time(const std::string& text) {
     auto halves = split(text, 'T');
     if (halves.size() < 2) throw bad_date("no time in the timestamp");
     auto day_parts = split(halves[0], '-');
@@ -97,8 +105,42 @@ std::string nice_date2(const std::string& text) {
     auto local = tz ? tz->to_local(utc) : date::local_seconds(utc.time_since_epoch());
     auto local_day = date::floor<date::days>(local);
     date::hh_mm_ss<std::chrono::minutes> hm(date::floor<std::chrono::minutes>(local - local_day));
-    return in_words(date::year_month_day(local_day)) + " at " + norm(hm.hours().count()) + ":" +
-           norm(hm.minutes().count()) + " " + clock + " time.";
+    return {from_calendar(date::year_month_day(local_day)), norm(hm.hours().count()) + ":" + norm(hm.minutes().count())};
+}
+
+std::string nice_date2(const std::string& text) {
+    const LocalTime when = local_time(text);
+    return day_in_words(when.day) + " at " + when.time + " " + clock + " time.";
+}
+
+std::string day_in_words(LocalDay day) { return in_words(to_calendar(day)); }
+
+LocalDay local_day_of(std::chrono::system_clock::time_point when) {
+    auto seconds = date::floor<std::chrono::seconds>(when);
+    auto local = tz ? tz->to_local(seconds) : date::local_seconds(seconds.time_since_epoch());
+    return from_calendar(date::year_month_day(date::floor<date::days>(local)));
+}
+
+LocalDay add_days(LocalDay day, int days) {
+    return from_calendar(date::year_month_day(date::sys_days(to_calendar(day)) + date::days(days)));
+}
+
+std::pair<std::string, std::string> utc_dates_of(LocalDay day) {
+    const date::local_days start{to_calendar(day)};
+    const date::local_days next = start + date::days(1);
+    // Midnight may fall into a gap of a clock change: the moment the clock
+    // jumps over it then starts (or ends) the day.
+    auto to_utc = [](date::local_seconds local) {
+        return tz ? tz->to_sys(local, date::choose::earliest) : date::sys_seconds(local.time_since_epoch());
+    };
+    const auto first = to_utc(date::local_seconds(start));
+    const auto last = to_utc(date::local_seconds(next)) - std::chrono::seconds(1);
+    auto text = [](date::sys_seconds moment) {
+        const date::year_month_day ymd(date::floor<date::days>(moment));
+        return std::to_string(static_cast<int>(ymd.year())) + "-" + norm(static_cast<unsigned>(ymd.month())) + "-" +
+               norm(static_cast<unsigned>(ymd.day()));
+    };
+    return {text(first), text(last)};
 }
 
 void use_zone(const std::string& name) {

@@ -47,4 +47,13 @@ inline std::string team_path(const Json& id, const std::string& season) {
     return build_path({"teams/", id, "/?season=", PathPiece::data(season)});
 }
 
+// The matches of all competitions from one UTC date to another ("2026-12-17"), both included.
+inline std::string day_matches_path(const std::string& from, const std::string& to) {
+    return build_path({"matches?dateFrom=", PathPiece::data(from), "&dateTo=", PathPiece::data(to)});
+}
+// A team's matches in a season (its year); an empty season: the service's current one.
+inline std::string team_matches_path(const Json& id, const std::string& season) {
+    if (season.empty()) return build_path({"teams/", id, "/matches"});
+    return build_path({"teams/", id, "/matches?season=", PathPiece::data(season)});
+}
 }  // namespace scorvane

@@ -56,6 +56,7 @@ Mywin::Mywin(wxWindow* parent, const wxString& title)
     SetName("Scorvane.");
     Bind(wxEVT_SYS_COLOUR_CHANGED, &Mywin::recolour, this);
     readable_lists();
+    make_menu_bar();
     setup_main();
 }
 
@@ -74,6 +75,7 @@ void Mywin::showpanel(wxPanel* p) {
     // last covers the whole window, so no smaller screen beneath shows through.
     if (p) p->SetSize(GetClientSize());
     only_active(p);
+    screen_in_front(p);
     Update();
     Refresh();
     Center();
@@ -87,7 +89,8 @@ void Mywin::build_screen(ScreenSpec spec) {
     spec.panel = p;
     auto* vbox = new wxBoxSizer(wxVERTICAL);
     auto* hbox1 = new wxBoxSizer(wxHORIZONTAL);
-    auto* labelM = new wxStaticText(p, -1, wxString::FromUTF8(spec.caption));
+    // The caption shows the service's texts as they are: "&" is no mnemonic marker here.
+    auto* labelM = new wxStaticText(p, -1, wxControl::EscapeMnemonics(wxString::FromUTF8(spec.caption)));
     hbox1->Add(labelM, 0, wxEXPAND | wxALIGN_LEFT | wxALL, 5);
     paint(p);
     auto* list = new ScreenList(p, -1, wxLC_REPORT, "Screen Selection.");
@@ -100,7 +103,7 @@ void Mywin::build_screen(ScreenSpec spec) {
     list->SetRows(std::move(spec.rows));
     // A screen rebuilt by F5 takes the place of the one it replaces, with the
     // row at the same position selected (the last row, when it has fewer).
-    long first = 0;
+    long first = std::clamp(spec.selected, 0L, list->GetRowCount() - 1);
     if (reloading && previous && reloading->old == previous) {
         first = std::clamp(reloading->row, 0L, list->GetRowCount() - 1);
         reloading.reset();
@@ -189,6 +192,7 @@ void Mywin::drop(wxPanel* p) {
 void Mywin::focus(ListRef& list) {
     if (ScreenList* l = list.get()) {
         only_active(l->GetParent());
+        screen_in_front(l->GetParent());
         l->SetFocus();
     }
 }

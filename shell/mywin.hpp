@@ -5,6 +5,8 @@
 #include <string>
 #include <vector>
 
+#include "format/dates.hpp"
+
 #include <wx/frame.h>
 #include <wx/panel.h>
 #include <wx/weakref.h>
@@ -37,6 +39,7 @@ struct ScreenSpec {
     Handler handler;
     std::string name;  // the list's name for assistive technology
     Refetch refresh = nullptr;  // F5; none on screens without a fetch of their own
+    long selected = 0;          // the row selected first
 };
 
 class Mywin : public wxFrame {
@@ -74,6 +77,22 @@ public:
     void refresh_match();
     void refresh_team();
 
+    // The menu bar's commands (shell/menu.cpp): also what their keys do on every screen.
+    void settings();
+    void about();
+    // Today's matches and a team's matches (screens/today/screens.cpp).
+    void today_matches();  // Ctrl+T
+    void team_matches();   // Ctrl+M, on the team screen
+    void view_day(wxListEvent& event);
+    void view_team_match(wxListEvent& event);
+    void refresh_day();
+    void refresh_team_matches();
+    void refresh_jumped_match();
+    // The keys and the followed teams and matches (screens/help/screens.cpp).
+    void keys();      // F1
+    void followed();  // Ctrl+L
+    void leave_help(wxListEvent& event);
+
     // Screens by level: panel and list.
     PanelRef panel, seasonpanel, coursespanel, cpanel, cpanel2, cpanel3, cpanel4;
     ListRef competitions, seasons, choices2, choices3, choices4, choices5, choices6;
@@ -88,6 +107,43 @@ public:
     Doc match;
     Doc team;
     int num = 0;
+
+    // The screens of the road in front that a jump (Ctrl+T, F1, Ctrl+L, a
+    // match of Today's matches or of a team's matches) can open, and what
+    // they are built from. The Parts' screens of the same slots are above.
+    PanelRef daypanel, teammatchespanel, helppanel;
+    ListRef daylist, teammatcheslist, helplist;
+    LocalDay day;            // the day Today's matches shows
+    Doc day_matches_doc;     // its matches, in row order
+    Doc team_matches_doc;    // the team's matches, in row order
+    std::string team_matches_source;  // the path they came from
+    // The path a match opened by a jump came from (F5 on its details asks it
+    // again); empty on the details of the competition's road.
+    std::string match_source;
+    // The season a team's matches are asked for: none on the competition's
+    // road (its season), empty from Today's matches (the service's current one).
+    std::optional<std::string> matches_season;
+
+    // A jump lays a new road over the screen in front; the road below keeps
+    // its screens, hidden, and what they were built from, and comes back
+    // with the jump's Back.
+    struct Road {
+        PanelRef cpanel2, cpanel3, cpanel4, daypanel, teammatchespanel, helppanel;
+        ListRef choices4, choices5, choices6, daylist, teammatcheslist, helplist;
+        Doc match, team, day_matches_doc, team_matches_doc;
+        std::string season, team_matches_source, match_source;
+        std::optional<std::string> matches_season;
+        LocalDay day;
+        int num = 0;
+    };
+    struct Jump {
+        Road below;
+        PanelRef from;  // the screen the jump was made from
+        ListRef from_list;
+    };
+    std::vector<Jump> jumps;
+    // The screen in front: the last one shown or given the focus.
+    PanelRef front;
 
     // The panel of the screen left last by a back move: hidden, and destroyed
     // only by the next back move (or with the window). A screen reader
@@ -114,6 +170,22 @@ private:
     void matches_screen();
     void details_screen(std::vector<std::string> rows, Refetch refresh);
     void team_screen();
+    // Today's list of `day_matches_doc`, and a team's of `team_matches_doc`.
+    void day_screen(long selected);
+    void team_matches_screen(long selected);
+    // Fetches the matches of a local day; nothing (the error box shown) when that fails.
+    Doc fetch_day(LocalDay wanted);
+    // Opens a match's details on a road of their own, their Back leading to
+    // the screen in front now.
+    void jump_to_match(const Json& chosen, const std::string& source);
+    // Saves the road in front and starts a new one over the screen in front.
+    void jump();
+    // Ends the road in front: its screens go, the one below comes back with
+    // the screen the jump was made from in front.
+    void jump_back();
+    // The menu bar, and the state of its commands for the screen in front.
+    void make_menu_bar();
+    void screen_in_front(wxWindow* panel);
     // Paints every screen in the theme's colours again.
     void recolour(wxSysColourChangedEvent& event);
 
@@ -129,7 +201,7 @@ private:
     void drop(PanelRef& panel);
     void drop(wxPanel* panel);
     // Gives the keyboard focus to the list, when it still exists.
-    static void focus(ListRef& list);
+    void focus(ListRef& list);
 };
 
 }  // namespace scorvane

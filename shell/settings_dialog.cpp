@@ -39,7 +39,8 @@ public:
 
         auto* column = new wxBoxSizer(wxVERTICAL);
         auto sentence = [&](const std::string& text) {
-            auto* said = new wxStaticText(this, wxID_ANY, wxString::FromUTF8(text));
+            // The reason may quote the service: "&" shows as it is.
+            auto* said = new wxStaticText(this, wxID_ANY, wxControl::EscapeMnemonics(wxString::FromUTF8(text)));
             said->Wrap(FromDIP(text_width));
             column->Add(said, 0, wxEXPAND | wxLEFT | wxRIGHT | wxTOP, FromDIP(10));
         };

@@ -117,13 +117,19 @@ int settings_program() {
     if (!toolkit.started()) return 1;
     install_waiting();  // the desktop's keyring may take its time
 
+    change_settings(nullptr);
+    return 0;
+}
+
+void use_settings(const Settings& settings) { client().use(settings); }
+
+std::optional<Settings> change_settings(wxWindow* parent) {
     // The values kept now; a wrong one is named above the fields.
     const std::string file = settings_file();
     SettingsQuestion question;
     question.current = load_settings(from_process_environment, file, &system_credential_store());
     if (!question.current.settings && question.current.both_there()) question.reason = question.current.problem;
-    ask_settings(nullptr, question, file, &system_credential_store());
-    return 0;
+    return ask_settings(parent, question, file, &system_credential_store());
 }
 
 }  // namespace scorvane

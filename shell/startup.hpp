@@ -1,5 +1,10 @@
 #pragma once
+#include <optional>
 #include <string>
+
+#include "service/settings.hpp"
+
+class wxWindow;
 
 namespace scorvane {
 
@@ -13,6 +18,12 @@ int settings_program();
 
 // The settings file's path: scorvane.ini in the user's configuration folder.
 std::string settings_file();
+
+// Makes the next requests go to the service with these settings.
+void use_settings(const Settings& settings);
+// The settings dialog with the values kept now (a wrong one named above the
+// fields), as scorvane-settings shows it; gives the settings kept on OK.
+std::optional<Settings> change_settings(wxWindow* parent);
 
 }  // namespace scorvane
 

@@ -35,7 +35,8 @@ public:
     WaitBox(wxWindow* parent, const std::string& text)
         : wxDialog(parent, wxID_ANY, wait_caption, wxDefaultPosition, wxDefaultSize, wxCAPTION | wxSYSTEM_MENU) {
         auto* sizer = new wxBoxSizer(wxVERTICAL);
-        label_ = new wxStaticText(this, wxID_ANY, wxString::FromUTF8(text));
+        // The text may hold the service's words: "&" shows as it is.
+        label_ = new wxStaticText(this, wxID_ANY, wxControl::EscapeMnemonics(wxString::FromUTF8(text)));
         label_->Wrap(FromDIP(360));
         sizer->Add(label_, 0, wxALL, FromDIP(12));
         auto* cancel = new wxButton(this, wxID_CANCEL, "Cancel");
@@ -52,8 +53,8 @@ public:
     // Shows another text, only when it differs from the one shown.
     void SetText(const std::string& text) {
         wxString now = wxString::FromUTF8(text);
-        if (label_->GetLabel() == now) return;
-        label_->SetLabel(now);
+        if (label_->GetLabelText() == now) return;
+        label_->SetLabel(wxControl::EscapeMnemonics(now));
         label_->Wrap(FromDIP(360));
         mark_as_notice(this, now);
         GetSizer()->Fit(this);

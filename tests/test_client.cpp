@@ -153,9 +153,10 @@ TEST(Client, CancelGivesTheWindowBackAtOnceWhileTheNetworkHangs) {
         EXPECT_LE(*box_seen - start, 2s);
         const auto given_back = back - *cancelled_at;
         EXPECT_LE(given_back, 100ms) << std::chrono::duration_cast<std::chrono::milliseconds>(given_back).count();
-        if (round > 0)
+        if (round > 0) {
             EXPECT_LE(meter.longest(), 100ms)
                 << std::chrono::duration_cast<std::chrono::milliseconds>(meter.longest()).count() << " ms";
+        }
         std::printf("Cancel gave the window back in %.1f ms; the window's thread was held %.1f ms at most\n",
                     std::chrono::duration<double, std::milli>(given_back).count(),
                     std::chrono::duration<double, std::milli>(meter.longest()).count());

@@ -67,16 +67,50 @@ std::vector<std::string> match_detail_rows(const Json& match) {
     if (is_null(score)) return rows;
     const Json& duration = member(score, "duration");
     if (!is_null(duration)) rows.push_back("Match duration: " + text_form(duration));
-    for (const auto& [label, key] : {std::pair{"Half time: ", "halfTime"}, std::pair{"Full time: ", "fullTime"}}) {
-        const Json& period = member(score, key);
-        if (is_null(period) || is_null(member(period, "home"))) continue;
-        rows.push_back(label + home + " " + text_form(member(period, "home")) + ", " + away + " " +
-                       text_form(member(period, "away")));
+    auto score_row = [&](const std::string& label, const Json& home_goals, const Json& away_goals) {
+        rows.push_back(label + home + " " + text_form(home_goals) + ", " + away + " " + text_form(away_goals));
+    };
+    const Json& half = member(score, "halfTime");
+    if (!is_null(half) && !is_null(member(half, "home")))
+        score_row("Half time: ", member(half, "home"), member(half, "away"));
+    // A match being played has the score so far in fullTime; after a
+    // shoot-out fullTime counts its goals too, which the full-time row leaves out.
+    const bool playing = being_played(match);
+    const Json& full = member(score, "fullTime");
+    const auto shootout = duration == "PENALTY_SHOOTOUT" ? goals_of(score, "penalties") : std::nullopt;
+    if (!is_null(full) && !is_null(member(full, "home"))) {
+        const std::string label = playing ? "Score so far: " : "Full time: ";
+        if (const auto before = shootout ? shown_score(score) : std::nullopt)
+            score_row(label, before->home, before->away);
+        else
+            score_row(label, member(full, "home"), member(full, "away"));
     }
+    if (shootout) score_row("Penalties: ", shootout->home, shootout->away);
+    if (playing) return rows;
     const Json& winner = member(score, "winner");
     if (winner == "HOME_TEAM") rows.push_back("Winners: " + home);
     if (winner == "AWAY_TEAM") rows.push_back("Winners: " + away);
     return rows;
+}
+
+bool being_played(const Json& match) {
+    const Json& status = member(match, "status");
+    return status == "IN_PLAY" || status == "PAUSED" || status == "EXTRA_TIME" || status == "PENALTY_SHOOTOUT";
+}
+
+std::optional<Goals> goals_of(const Json& score, const std::string& key) {
+    const Json& period = member(score, key);
+    const Json &home = member(period, "home"), &away = member(period, "away");
+    if (!home.is_number_integer() || !away.is_number_integer()) return std::nullopt;
+    return Goals{home.get<long>(), away.get<long>()};
+}
+
+std::optional<Goals> shown_score(const Json& score) {
+    auto full = goals_of(score, "fullTime");
+    if (!full || member(score, "duration") != "PENALTY_SHOOTOUT") return full;
+    const auto shootout = goals_of(score, "penalties");
+    if (!shootout) return std::nullopt;
+    return Goals{full->home - shootout->home, full->away - shootout->away};
 }
 
 }  // namespace scorvane

@@ -103,6 +103,12 @@ void Mywin::viewinfo2(wxListEvent& event) {
 }
 
 void Mywin::back2(wxListEvent&) {
+    // The details of a match opened from Today's matches or a team's
+    // matches lie on a road of their own.
+    if (!match_source.empty()) {
+        jump_back();
+        return;
+    }
     drop(cpanel2);
     showpanel(cpanel);
     focus(choices3);

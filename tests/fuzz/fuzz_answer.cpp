@@ -21,6 +21,7 @@
 #include "screens/matches/rows.hpp"
 #include "screens/standings/rows.hpp"
 #include "screens/teams/rows.hpp"
+#include "screens/today/rows.hpp"
 #include "service/json.hpp"
 #include "service/paths.hpp"
 #include "service/request.hpp"
@@ -105,6 +106,40 @@ void as_team(const Json& doc) {
     for (const auto& player : items(doc, "squad")) use(person_rows(player));
 }
 
+// The answer in the place of a day's matches (for a winter day, a day of
+// each clock change and the day it names first) and of a team's matches:
+// the rows, the row selected first (always a row of the screen), the season
+// a match's team is fetched for, and the paths made from the answer.
+void as_day_and_team_matches(const Json& doc) {
+    std::vector<LocalDay> days{{2026, 12, 17}, {2026, 3, 29}, {2026, 10, 25}};
+    const Json& first = items(doc, "matches").empty() ? doc : items(doc, "matches")[0];
+    if (const Json& utc = member(first, "utcDate"); utc.is_string()) try {
+            days.push_back(local_time(utc.get_ref<const std::string&>()).day);
+        } catch (const bad_date&) {
+        }
+    for (const LocalDay& day : days) {
+        const Json kept = day_matches(doc, day);
+        const std::vector<std::string> rows = day_rows(kept);
+        use(rows);
+        const long chosen = first_day_row(kept);
+        if (chosen < 0 || static_cast<size_t>(chosen) >= rows.size()) __builtin_trap();
+        use(day_caption(day, days[0]));
+        const auto [from, to] = utc_dates_of(day);
+        use(day_matches_path(from, to));
+        for (const Json& match : kept) {
+            use(match_detail_rows(match));
+            use(team_path(member(member(match, "homeTeam"), "id"), match_season(match)));
+        }
+    }
+    const Json dated = dated_matches(doc);
+    const std::vector<std::string> rows = team_match_rows(dated);
+    use(rows);
+    const long chosen = first_team_row(dated);
+    if (chosen < 0 || (!rows.empty() && static_cast<size_t>(chosen) >= rows.size())) __builtin_trap();
+    use(team_matches_caption(doc));
+    use(team_matches_path(member(doc, "id"), match_season(first)));
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
@@ -135,6 +170,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     as_standings(d);
     as_matches(d);
     as_team(d);
+    as_day_and_team_matches(d);
     use(person_rows(d));
     use(competition_path(d));
     use(team_path(member(d, "id"), text_form(member(d, "name"))));

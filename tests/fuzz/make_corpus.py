@@ -71,5 +71,26 @@ write("seed-team-1081.json", team_doc("teams/1081/season=2020.json", [0, 1]))
 write("seed-team-1102.json", team_doc("teams/1102/season=2020.json", [1, 2]))
 write("seed-team-1076.json", team_doc("teams/1076/season=2020.json", [0]))
 write("seed-person.json", load("teams/1117/season=2020.json")["squad"][5])
+# A day's matches across competitions, as the matches by date come: one being
+# played, one at half time, a shoot-out under way (its goals in fullTime), one
+# postponed, one to come, and a knock-out match of teams not yet known.
+day = matches_doc("competitions/2021/matches/season=2023.json", [110, 111, 112, 113, 114])
+day["matches"].append(load("competitions/2001/matches/season=2023.json")["matches"][112])
+day["filters"] = {"dateFrom": "2023-11-10", "dateTo": "2023-11-11", "permission": "TIER_ONE"}
+states = [
+    ("IN_PLAY", {"winner": "HOME_TEAM", "duration": "REGULAR", "fullTime": {"home": 1, "away": 0},
+                 "halfTime": {"home": None, "away": None}}),
+    ("PAUSED", {"winner": "DRAW", "duration": "REGULAR", "fullTime": {"home": 1, "away": 1},
+                "halfTime": {"home": 1, "away": 1}}),
+    ("PENALTY_SHOOTOUT", {"winner": None, "duration": "PENALTY_SHOOTOUT", "fullTime": {"home": 4, "away": 3},
+                          "halfTime": {"home": 0, "away": 1}, "penalties": {"home": 2, "away": 1}}),
+    ("POSTPONED", None),
+    ("TIMED", {"winner": None, "duration": "REGULAR", "fullTime": {"home": None, "away": None},
+               "halfTime": {"home": None, "away": None}}),
+]
+for match, (status, score) in zip(day["matches"], states):
+    match["status"] = status
+    match["score"] = score
+write("seed-day-matches.json", day)
 # The stand-in's error answer.
 write("seed-error.json", {"message": "The resource you are looking for does not exist.", "errorCode": 404})
