@@ -32,6 +32,8 @@
 #include "service/keyring.hpp"
 #include "service/waiting.hpp"
 #include "service/request.hpp"
+#include "service/paths.hpp"
+#include "shell/mywin.hpp"
 #include "shell/screenlist.hpp"
 #include "shell/settings_dialog.hpp"
 #include "shell/startup.hpp"
@@ -294,6 +296,62 @@ TEST(WindowsListName, TheListsNameReachesMSAA) {
             EXPECT_EQ(accessible_name(), screen);
         }
         frame->Destroy();
+    }
+    wxEntryCleanup();
+}
+
+// The menu bar under Windows' own menus, and Today's matches chosen from it:
+// the commands with their keys, the screen's names and its rows from the
+// stand-in's day.
+TEST(WindowsToday, TheMenusAndTodaysMatches) {
+    auto url = env("SCORVANE_TEST_TODAY_SERVICE");
+    auto token = env("SCORVANE_TEST_TOKEN");
+    if (!url || !token) GTEST_SKIP() << "the runner names a stand-in with a matchday moved onto today";
+    static char name[] = "unit_tests";
+    static char* argv[] = {name, nullptr};
+    int argc = 1;
+    wxApp::SetInstance(new wxApp);
+    ASSERT_TRUE(wxEntryStart(argc, argv));
+    {
+        Client own;
+        UseClient use(own);
+        own.baseurl = *url;
+        own.headers = {{"X-Auth-Token", *token}};
+        competitions = request(competitions_path());
+        ASSERT_TRUE(competitions->is_object()) << competitions->dump();
+        auto* win = new Mywin(nullptr, "Scorvane. By Tellurim");
+        wxMenuBar* bar = win->GetMenuBar();
+        ASSERT_TRUE(bar);
+        ASSERT_EQ(bar->GetMenuCount(), 3u);
+        EXPECT_EQ(bar->GetMenuLabelText(0), "File");
+        EXPECT_EQ(bar->GetMenuLabelText(1), "Go");
+        EXPECT_EQ(bar->GetMenuLabelText(2), "Help");
+        const int today = bar->FindMenuItem("Go", "Today's matches");
+        ASSERT_NE(today, wxNOT_FOUND);
+        wxAcceleratorEntry* key = bar->FindItem(today)->GetAccel();
+        ASSERT_TRUE(key);
+        EXPECT_EQ(key->ToString(), "Ctrl+T");
+        delete key;
+
+        wxCommandEvent chosen(wxEVT_MENU, today);
+        chosen.SetEventObject(win);
+        win->ProcessWindowEvent(chosen);
+        ASSERT_TRUE(win->daylist);
+        EXPECT_EQ(win->daylist->GetName(), "Today's matches.");
+        std::vector<std::string> rows;
+        for (long i = 0; i < win->daylist->GetRowCount(); ++i) rows.push_back(win->daylist->GetRowText(i).utf8_string());
+        ASSERT_GE(rows.size(), 4u);
+        EXPECT_EQ(rows[0], "Earlier day.");
+        EXPECT_EQ(rows[1], "Later day.");
+        EXPECT_EQ(rows.back(), "Back.");
+        // The moved matchday: one match in every state, each row naming its league.
+        std::string matches;
+        for (size_t i = 2; i + 1 < rows.size(); ++i) matches += rows[i] + "\n";
+        for (const char* state : {"In play: ", "Half time: ", "Full time: ", "Postponed: ", " verses "})
+            EXPECT_NE(matches.find(state), std::string::npos) << state << " in\n" << matches;
+        for (size_t i = 2; i + 1 < rows.size(); ++i)
+            EXPECT_NE(rows[i].find(". Premier Example League"), std::string::npos) << rows[i];
+        win->Destroy();
     }
     wxEntryCleanup();
 }

@@ -155,7 +155,8 @@ def poll(condition, timeout=WAIT, every=0.2):
 class Standin:
     def __init__(self, data, *extra):
         self.token = secrets.token_hex(16)
-        env = dict(os.environ, SCORVANE_STANDIN_TOKEN=self.token)
+        # In the zone the programs under wine have, so that "today" is the same day for both.
+        env = dict(os.environ, SCORVANE_STANDIN_TOKEN=self.token, TZ=ZONE)
         self.proc = subprocess.Popen([opts.standin, "--port", "0", "--data", data, *extra], env=env,
                                      stdout=subprocess.PIPE, text=True)
         line = self.proc.stdout.readline()
@@ -210,7 +211,7 @@ def lines(text):
 def unit_tests(standin):
     exe = os.path.join(opts.build, "tests", "unit_tests.exe")
     started = time.time()
-    status, out, _ = wine_run([exe, "--gtest_filter=-WindowsLocalZone.WithoutTZ*:WindowsNetwork.*"], {
+    status, out, _ = wine_run([exe, "--gtest_filter=-WindowsLocalZone.WithoutTZ*:WindowsNetwork.*:WindowsToday.*"], {
         "SCORVANE_TEST_SERVICE": standin.url, "SCORVANE_TEST_TOKEN": standin.token})
     timings["unit tests"] = time.time() - started
     out = lines(out)
@@ -219,6 +220,16 @@ def unit_tests(standin):
     print("\n".join(summary))
     check("the unit tests pass under wine", status == 0 and "[  PASSED  ]" in out, f"status {status}\n{out[-3000:]}")
     check("no unit test is skipped under wine", "[  SKIPPED ]" not in out, out[-1500:])
+    # The menu bar and today's matches, against a stand-in with a matchday moved onto today.
+    today = Standin(opts.demo_data, "--today")
+    try:
+        status, out, _ = wine_run([exe, "--gtest_filter=WindowsToday.*"], {
+            "SCORVANE_TEST_TODAY_SERVICE": today.url, "SCORVANE_TEST_TOKEN": today.token})
+    finally:
+        today.stop()
+    out = lines(out)
+    check("the menus, Today's matches from the Go menu and their rows under wine",
+          status == 0 and "[  PASSED  ] 1 test" in out, out[-2500:])
     # Without TZ the program follows Windows' own zone. Wine makes Windows'
     # zone from the host's TZ, choosing the first Windows zone with the same
     # rules: for New York and Tokyo that is the one Windows itself uses there.
