@@ -23,14 +23,6 @@ using Rows = std::vector<std::string>;
 
 Json J(const std::string& text) { return Json::parse(text); }
 
-// Kick-off rows are written in Berlin time; the previous zone comes back afterwards.
-class BerlinTime : public ZoneKeeper {
-protected:
-    void SetUp() override {
-        ZoneKeeper::SetUp();
-        scorvane::use_zone("Europe/Berlin");
-    }
-};
 
 // ---------------------------------------------------------------------------
 // Reading documents

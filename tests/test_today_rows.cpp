@@ -24,13 +24,6 @@ using Rows = std::vector<std::string>;
 
 Json J(const std::string& text) { return Json::parse(text); }
 
-class BerlinTime : public ZoneKeeper {
-protected:
-    void SetUp() override {
-        ZoneKeeper::SetUp();
-        scorvane::use_zone("Europe/Berlin");
-    }
-};
 
 // A change of one member of a match; no value removes the member.
 using Change = std::pair<std::string, std::optional<std::string>>;

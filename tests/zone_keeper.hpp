@@ -39,3 +39,12 @@ private:
     const date::time_zone* saved_tz_ = nullptr;
     std::string saved_clock_;
 };
+
+// Kick-off times written in Berlin time; the previous zone comes back afterwards.
+class BerlinTime : public ZoneKeeper {
+protected:
+    void SetUp() override {
+        ZoneKeeper::SetUp();
+        scorvane::use_zone("Europe/Berlin");
+    }
+};
