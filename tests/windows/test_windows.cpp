@@ -16,6 +16,7 @@
 // wxWidgets first: it brings Windows' headers in the order they need.
 #include <wx/app.h>
 #include <wx/frame.h>
+#include <wx/menu.h>
 #include <wx/init.h>
 #include <wx/textctrl.h>
 
