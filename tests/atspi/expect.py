@@ -239,6 +239,12 @@ def utc_dates_of(day, zone):
             (end.astimezone(utc) - datetime.timedelta(seconds=1)).date().isoformat())
 
 
+def day_path(day, zone):
+    """The request for the matches of the local day `day`."""
+    first, last = utc_dates_of(day, zone)
+    return f"matches?dateFrom={first}&dateTo={last}"
+
+
 def day_caption(day, today):
     return "Today's matches." if day == today else f"Matches on {nice_date(day.isoformat())}."
 

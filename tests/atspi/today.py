@@ -12,12 +12,9 @@ Run inside session.sh with Debian's own python3 and the demo data:
 
 Exit status 0 when every check passed."""
 import datetime
-import json
 import os
 import sys
 import time
-import urllib.error
-import urllib.request
 from zoneinfo import ZoneInfo
 
 HERE = os.path.dirname(os.path.abspath(__file__))
@@ -34,33 +31,14 @@ ZONE = walk.ZONE
 COMPETITION = "PEL"   # the league whose matchday the stand-in moves onto today
 
 
-class Service:
-    """Asks the stand-in what the program asks it."""
-
-    def __init__(self, standin):
-        self.standin = standin
-
-    def get(self, path):
-        request = urllib.request.Request(self.standin.url + path, headers={"X-Auth-Token": self.standin.token})
-        with urllib.request.urlopen(request, timeout=30) as answer:
-            return json.load(answer)
-
-    def has(self, path):
-        try:
-            self.get(path)
-            return True
-        except urllib.error.HTTPError:
-            return False
-
-    def day(self, day):
-        first, last = expect.utc_dates_of(day, ZONE)
-        return expect.day_matches(self.get(f"matches?dateFrom={first}&dateTo={last}"), day, ZONE)
-
-
 class TodayRoad(road.Road):
-    """The road: deep into a competition, Today's matches over it, and back."""
+    """The road: deep into a competition, Today's matches over it, and back.
+    `service` answers requests as the program's service does (the stand-in)."""
 
     def __init__(self, docs, service, today):
+        def day_of(day):
+            return expect.day_matches(service.get(expect.day_path(day, ZONE)), day, ZONE)
+
         self.docs, self.zone = docs, ZONE
         self.steps, self.stack = [], []
         self._start()
@@ -76,7 +54,7 @@ class TodayRoad(road.Road):
         self._open("Table.", "group list", expect.group_list(standings))
         self._move_to(1)   # the deep screen's row, which Back must bring back
 
-        matches = service.day(today)
+        matches = day_of(today)
         if not check("the stand-in has matches today", bool(matches)):
             raise SystemExit(1)
         first = expect.first_day_row(matches)
@@ -100,7 +78,7 @@ class TodayRoad(road.Road):
 
         tomorrow = today + datetime.timedelta(days=1)
         self._move_to(1)
-        self.stack[-1][1:] = [expect.day_list(service.day(tomorrow), tomorrow, today, ZONE), 1]
+        self.stack[-1][1:] = [expect.day_list(day_of(tomorrow), tomorrow, today, ZONE), 1]
         self.steps.append(road.Step("Return", road.REBUILT, self.stack[-1][1], 1, "the next day",
                                     len(self.stack) - 1))
         self._back()   # the group list, its row still selected
@@ -153,11 +131,10 @@ def main():
     os.environ["TZ"] = ZONE   # the stand-in's "today" is the program's
     docs = expect.Documents(opts.data)
     standin = Standin(opts.bin, opts.data, "--today")
-    service = Service(standin)
     proc = None
     try:
         today = datetime.datetime.now(ZoneInfo(ZONE)).date()
-        steps = TodayRoad(docs, service, today).steps
+        steps = TodayRoad(docs, standin, today).steps
         if datetime.datetime.now(ZoneInfo(ZONE)).date() != today:
             print("the day changed while the road was planned; run again")
             return 1
