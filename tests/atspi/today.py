@@ -43,9 +43,7 @@ class TodayRoad(road.Road):
         self.steps, self.stack = [], []
         self._start()
         comp = docs.get(f"competitions/{COMPETITION}")
-        names = [c["name"] for c in docs.get("competitions")["competitions"]]
         entry = next(c for c in docs.get("competitions")["competitions"] if c["code"] == COMPETITION)
-        assert entry["name"] in names
         self._open(entry["name"], "season list", expect.season_list(comp))
         season = comp["seasons"][0]
         year = expect.season_year(season)
@@ -98,9 +96,8 @@ MENUS = {"File": ["Settings…", "Exit"], "Go": ["Today's matches", "Team's matc
 KEYS = {"Today's matches": "<Primary>t", "Followed": "<Primary>l", "Keys": "F1"}
 
 
-def check_menu_bar(app):
-    """The menu bar as a screen reader finds it: named, its menus and items
-    by their names, an item's key given as its accelerator."""
+def menu_items(app):
+    """The menu bar (or None) and its menus' items by menu title, as a screen reader finds them."""
     def find(acc, wanted):
         for child in acc:
             if child is None:
@@ -112,18 +109,41 @@ def check_menu_bar(app):
                 return found
         return None
     bar = find(app, walk.pyatspi.ROLE_MENU_BAR)
+    menus = {m.name: [i for i in m if i is not None] for m in bar or []
+             if m is not None and m.getRole() == walk.pyatspi.ROLE_MENU}
+    return bar, menus
+
+
+def enabled(item):
+    return item.getState().contains(walk.pyatspi.STATE_SENSITIVE)
+
+
+def check_menu_bar(app):
+    """The menu bar as a screen reader finds it: named, its menus and items
+    by their names, an item's key given as its accelerator; "Team's
+    matches" disabled, since no team screen is in front."""
+    bar, menus = menu_items(app)
     if not check("the window has a menu bar", bar is not None):
         return
     check("the menu bar's name", bar.name == "Scorvane menu", repr(bar.name))
-    menus = {m.name: m for m in bar if m is not None and m.getRole() == walk.pyatspi.ROLE_MENU}
     check("the menus", list(menus) == list(MENUS), repr(list(menus)))
     for title, items in MENUS.items():
-        seen = [i for i in menus.get(title, []) if i is not None]
+        seen = menus.get(title, [])
         check(f"the {title} menu's items", [i.name for i in seen] == items, repr([i.name for i in seen]))
         for item in seen:
             if item.name in KEYS:
                 binding = item.queryAction().getKeyBinding(0)
                 check(f"{item.name}: its key", binding.split(";")[-1] == KEYS[item.name], repr(binding))
+            check(f"{item.name}: enabled only where it works", enabled(item) == (item.name != "Team's matches"))
+
+
+def check_team_item(app):
+    """On a team screen "Team's matches" is enabled, with its key."""
+    item = next((i for i in menu_items(app)[1].get("Go", []) if i.name == "Team's matches"), None)
+    if check("on the team screen: the Go menu has Team's matches", item is not None):
+        check("on the team screen: Team's matches is enabled", enabled(item))
+        binding = item.queryAction().getKeyBinding(0)
+        check("on the team screen: Team's matches has its key", binding.split(";")[-1] == "<Primary>m", repr(binding))
 
 
 def main():
@@ -147,6 +167,9 @@ def main():
                 check("the program shows on the accessibility bus", app is not None):
             xdotool("windowfocus", "--sync", str(window))
             check_menu_bar(app)
+            for step in steps:
+                if step.key == "ctrl+m":
+                    step.before = lambda: check_team_item(app)
             try:
                 out, err = walk.walk(proc, app, events, steps)
                 check("no request failed on the road", "http" not in out, out)
