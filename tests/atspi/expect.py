@@ -285,7 +285,8 @@ def day_match_row(match, zone):
     if state is not None:
         return f"{state}: {_pairing(match, True)}{_ending(match)}"
     kickoff = local_kickoff(match, zone)
-    return f"{kickoff.hour:02d}:{kickoff.minute:02d}: {_pairing(match, match.get('status') not in TO_COME)}{_ending(match)}"
+    pairing = _pairing(match, match.get("status") not in TO_COME)
+    return f"{kickoff.hour:02d}:{kickoff.minute:02d}: {pairing}{_ending(match)}"
 
 
 def day_matches(answer, day, zone):
