@@ -6,6 +6,7 @@
 #include <wx/msgdlg.h>
 
 #include "shell/mywin.hpp"
+#include "shell/screenlist.hpp"
 #include "shell/startup.hpp"
 
 #ifndef SCORVANE_VERSION
@@ -41,8 +42,8 @@ void Mywin::make_menu_bar() {
     bar->Append(file, "&File");
     bar->Append(go, "&Go");
     bar->Append(help, "&Help");
-    bar->SetName("Menu bar");
     SetMenuBar(bar);
+    name_menu_bar(*bar, "Scorvane menu");
     bar->Enable(id_team_matches, false);
 
     Bind(wxEVT_MENU, [this](wxCommandEvent&) { settings(); }, id_settings);

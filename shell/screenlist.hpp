@@ -9,6 +9,7 @@
 #include <vector>
 
 #include <wx/listctrl.h>
+#include <wx/menu.h>
 #include <wx/window.h>
 #include <wx/string.h>
 
@@ -57,6 +58,10 @@ void label_field(wxWindow& label, wxWindow& field, const wxString& description =
 // screen reader announces as such, reading its sentences. GTK otherwise
 // reports a toolkit dialog as a frame; Windows knows a dialog by itself.
 void mark_as_dialog(wxWindow& window);
+
+// Names a window's menu bar for assistive technology, which otherwise gets a
+// menu bar without a name on GTK. Windows names the native menu bar itself.
+void name_menu_bar(wxMenuBar& bar, const wxString& name);
 
 // The class of each platform; its members are defined in screenlist_linux.cpp
 // and screenlist_windows.cpp.

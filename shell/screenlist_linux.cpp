@@ -69,6 +69,12 @@ void mark_as_dialog(wxWindow& window) {
         atk_object_set_role(gtk_widget_get_accessible(widget), ATK_ROLE_DIALOG);
 }
 
+void name_menu_bar(wxMenuBar& bar, const wxString& name) {
+    bar.SetName(name);
+    auto* widget = static_cast<GtkWidget*>(bar.GetHandle());
+    if (GTK_IS_MENU_BAR(widget)) atk_object_set_name(gtk_widget_get_accessible(widget), name.utf8_str());
+}
+
 void name_boxes_by_caption() {
     static const bool installed = [] {
         g_type_class_unref(g_type_class_ref(GTK_TYPE_WIDGET));  // its signals exist

@@ -68,6 +68,7 @@ void name_boxes_by_caption() {}
 void mark_in_front(wxWindow*, bool) {}
 void mark_as_notice(wxWindow*, const wxString&) {}
 void mark_as_dialog(wxWindow&) {}
+void name_menu_bar(wxMenuBar&, const wxString&) {}
 
 void label_field(wxWindow& label, wxWindow& field, const wxString& description) {
     // Owned by the field.

@@ -1,8 +1,11 @@
 """The stand-in service and the real program, started for the tests that
 drive the program from outside."""
+import json
 import os
 import secrets
 import subprocess
+import urllib.error
+import urllib.request
 
 
 class Standin:
@@ -17,6 +20,19 @@ class Standin:
                                      env=env, stdout=subprocess.PIPE, text=True)
         line = self.proc.stdout.readline()   # "listening on 127.0.0.1:PORT"
         self.url = f"http://127.0.0.1:{int(line.rsplit(':', 1)[1])}/v4/"
+
+    def get(self, path):
+        """The stand-in's answer to a request path, as the program gets it."""
+        request = urllib.request.Request(self.url + path, headers={"X-Auth-Token": self.token})
+        with urllib.request.urlopen(request, timeout=30) as answer:
+            return json.load(answer)
+
+    def has(self, path):
+        try:
+            self.get(path)
+            return True
+        except urllib.error.HTTPError:
+            return False
 
     def stop(self):
         self.proc.terminate()

@@ -176,15 +176,166 @@ def match_details(match, zone):
     if score is not None:
         if score["duration"] is not None:
             rows.append("Match duration: " + score["duration"])
-        for label, part in (("Half time: ", "halfTime"), ("Full time: ", "fullTime")):
-            value = score[part]
-            if value is not None and value["home"] is not None:
-                rows.append(f"{label}{home} {text_form(value['home'])}, {away} {text_form(value['away'])}")
-        if score["winner"] == "HOME_TEAM":
+        playing = being_played(match)
+        half = score["halfTime"]
+        if half is not None and half["home"] is not None:
+            rows.append(f"Half time: {home} {text_form(half['home'])}, {away} {text_form(half['away'])}")
+        full = shown_score(score)
+        if full is not None:
+            label = "Score so far: " if playing else "Full time: "
+            rows.append(f"{label}{home} {text_form(full[0])}, {away} {text_form(full[1])}")
+        if shootout(score) is not None:
+            rows.append(f"Penalties: {home} {shootout(score)[0]}, {away} {shootout(score)[1]}")
+        if not playing and score["winner"] == "HOME_TEAM":
             rows.append("Winners: " + home)
-        if score["winner"] == "AWAY_TEAM":
+        if not playing and score["winner"] == "AWAY_TEAM":
             rows.append("Winners: " + away)
     return Screen("Information.", "Information.", "Information.", rows)
+
+
+def being_played(match):
+    return match.get("status") in ("IN_PLAY", "PAUSED", "EXTRA_TIME", "PENALTY_SHOOTOUT")
+
+
+def _goals(part):
+    if not isinstance(part, dict) or part.get("home") is None:
+        return None
+    return part["home"], part["away"]
+
+
+def shootout(score):
+    """The shoot-out's goals of a match decided on penalties, or None."""
+    if not isinstance(score, dict) or score.get("duration") != "PENALTY_SHOOTOUT":
+        return None
+    return _goals(score.get("penalties"))
+
+
+def shown_score(score):
+    """The score to show: the service counts a shoot-out's goals in fullTime,
+    so those come off it."""
+    full = _goals(score.get("fullTime")) if isinstance(score, dict) else None
+    pens = shootout(score)
+    if full is None or pens is None:
+        return full
+    return full[0] - pens[0], full[1] - pens[1]
+
+
+# Today's matches and a team's matches.
+
+TO_COME = ("SCHEDULED", "TIMED")
+
+
+def local_kickoff(match, zone):
+    instant = datetime.datetime.strptime(match["utcDate"], "%Y-%m-%dT%H:%M:%SZ").replace(tzinfo=datetime.timezone.utc)
+    return instant.astimezone(ZoneInfo(zone))
+
+
+def utc_dates_of(day, zone):
+    """The UTC dates ("YYYY-MM-DD") of the first and the last moment of the local day `day`."""
+    start = datetime.datetime.combine(day, datetime.time(), ZoneInfo(zone))
+    end = datetime.datetime.combine(day + datetime.timedelta(days=1), datetime.time(), ZoneInfo(zone))
+    utc = datetime.timezone.utc
+    return (start.astimezone(utc).date().isoformat(),
+            (end.astimezone(utc) - datetime.timedelta(seconds=1)).date().isoformat())
+
+
+def day_path(day, zone):
+    """The request for the matches of the local day `day`."""
+    first, last = utc_dates_of(day, zone)
+    return f"matches?dateFrom={first}&dateTo={last}"
+
+
+def day_caption(day, today):
+    return "Today's matches." if day == today else f"Matches on {nice_date(day.isoformat())}."
+
+
+def _side(match, key):
+    name = (match.get(key) or {}).get("name")
+    return "To be decided" if name is None else name
+
+
+def _pairing(match, with_score):
+    home, away = _side(match, "homeTeam"), _side(match, "awayTeam")
+    goals = shown_score(match.get("score")) if with_score else None
+    if goals is None:
+        return f"{home} verses {away}"
+    text = f"{home} {goals[0]}, {away} {goals[1]}"
+    pens = shootout(match.get("score"))
+    return text + (f", {pens[0]} to {pens[1]} on penalties" if pens else "")
+
+
+def _ending(match):
+    name = (match.get("competition") or {}).get("name")
+    return "." if name is None else ". " + name
+
+
+def _state(match):
+    status, duration = match.get("status"), (match.get("score") or {}).get("duration")
+    if status == "IN_PLAY":
+        return {"EXTRA_TIME": "Extra time", "PENALTY_SHOOTOUT": "Penalties"}.get(duration, "In play")
+    if status == "FINISHED":
+        return {"EXTRA_TIME": "After extra time", "PENALTY_SHOOTOUT": "After penalties"}.get(duration, "Full time")
+    return {"EXTRA_TIME": "Extra time", "PENALTY_SHOOTOUT": "Penalties", "PAUSED": "Half time",
+            "POSTPONED": "Postponed", "SUSPENDED": "Suspended", "CANCELLED": "Cancelled",
+            "AWARDED": "Awarded"}.get(status)
+
+
+def day_match_row(match, zone):
+    state = _state(match)
+    if state is not None:
+        return f"{state}: {_pairing(match, True)}{_ending(match)}"
+    kickoff = local_kickoff(match, zone)
+    pairing = _pairing(match, match.get("status") not in TO_COME)
+    return f"{kickoff.hour:02d}:{kickoff.minute:02d}: {pairing}{_ending(match)}"
+
+
+def day_matches(answer, day, zone):
+    """The matches of an answer for the day's UTC dates that kick off on the local day, by kick-off."""
+    kept = [m for m in answer["matches"] if local_kickoff(m, zone).date() == day]
+    return sorted(kept, key=lambda m: m["utcDate"])
+
+
+def day_list(matches, day, today, zone):
+    caption = day_caption(day, today)
+    rows = ["Earlier day.", "Later day."] + [day_match_row(m, zone) for m in matches]
+    return Screen(caption, caption, caption, rows if matches else rows + ["No matches on this day."])
+
+
+def first_day_row(matches):
+    for wanted in (being_played, lambda m: m.get("status") in TO_COME):
+        for i, m in enumerate(matches):
+            if wanted(m):
+                return 2 + i
+    return 2 if matches else 0
+
+
+def team_match_row(match, zone):
+    kickoff = local_kickoff(match, zone)
+    day = nice_date(kickoff.date().isoformat())
+    if match.get("status") in TO_COME:
+        return f"{day} at {kickoff.hour:02d}:{kickoff.minute:02d}: {_pairing(match, False)}{_ending(match)}"
+    if match.get("status") == "FINISHED":
+        after = {"EXTRA_TIME": ", after extra time", "PENALTY_SHOOTOUT": ", after penalties"}.get(
+            (match.get("score") or {}).get("duration"), "")
+        return f"{day}{after}: {_pairing(match, True)}{_ending(match)}"
+    if _state(match) is None:
+        return f"{day}: {_pairing(match, True)}{_ending(match)}"
+    return f"{day}: {day_match_row(match, zone)}"
+
+
+def team_matches(answer, team_doc, zone):
+    matches = sorted(answer["matches"], key=lambda m: m["utcDate"])
+    caption = f"{team_doc['name']}: matches."
+    rows = [team_match_row(m, zone) for m in matches] or ["No matches in this season."]
+    return Screen(caption, caption, caption, rows)
+
+
+def first_team_row(matches):
+    matches = sorted(matches, key=lambda m: m["utcDate"])
+    for i, m in enumerate(matches):
+        if being_played(m) or m.get("status") in TO_COME or m.get("status") == "SUSPENDED":
+            return i
+    return max(len(matches) - 1, 0)
 
 
 def team(doc):

@@ -291,9 +291,9 @@ def walk(app_proc, app, events, steps):
                 raise Lost(describe(step))
             if new is not None and step.kind != road.BACK:
                 # A screen reader speaks the focused row from this event.
-                want = step.screen.rows[0]
+                want = step.screen.rows[step.row]
                 ok = wait_for(lambda: any(cell_text(e[3]) == want for e in descendant_events(events, mark, new)), 3.0)
-                check(f"{describe(step)}: active-descendant event for row 0 {want!r}", ok,
+                check(f"{describe(step)}: active-descendant event for row {step.row} {want!r}", ok,
                       f"events: {summary(events.since(mark))}")
         pump(0.05)
         seen = Seen(app)
