@@ -26,7 +26,8 @@ from checks import Checks  # noqa: E402
 from standin import Standin, start_program  # noqa: E402
 from xdesk import find_window, finish, xdotool  # noqa: E402
 sys.path.insert(0, HERE)
-from registry import find_application, pump  # noqa: E402
+from registry import find_application  # noqa: E402
+import registry  # noqa: E402
 
 THEMES = ["Adwaita", "Adwaita:dark", "HighContrast", "HighContrastInverse"]
 LEAST = 4.5
@@ -38,6 +39,10 @@ parser.add_argument("--data", required=True, help="the stand-in's data folder")
 parser.add_argument("--shots", help="save a picture of each theme's screen and box into this folder")
 opts = parser.parse_args()
 check = Checks(False)
+
+
+def wait_for(condition, timeout=WAIT):
+    return registry.wait_for(condition, timeout)
 
 
 def luminance(rgb):
@@ -77,17 +82,6 @@ def text_contrast(extents, inset=3):
     candidates = [c for c, n in counts.items() if n >= 3 and c != background] or [background]
     text = max(candidates, key=lambda c: contrast(c, background))
     return contrast(text, background), text, background
-
-
-def wait_for(condition, timeout=WAIT):
-    end = time.time() + timeout
-    while time.time() < end:
-        pump()
-        found = condition()
-        if found:
-            return found
-        time.sleep(0.05)
-    return condition()
 
 
 def descendants(acc, wanted_role):

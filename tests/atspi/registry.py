@@ -1,5 +1,6 @@
 """The accessibility bus as the outside tests read it: its events handled,
-and the program's application found in the registry's desktop."""
+the program's application found in the registry's desktop, what lies below
+an object, and a condition waited for."""
 import time
 
 import pyatspi
@@ -27,3 +28,28 @@ def find_application(pid):
         except Exception:
             continue
     return None
+
+
+def wait_for(condition, timeout, every=0.05):
+    """Handles the bus's events until `condition()` gives something true, and
+    gives that; after `timeout` seconds, its last value. An object that goes
+    away while the condition reads it counts as not there yet."""
+    end = time.time() + timeout
+    while True:
+        pump()
+        try:
+            found = condition()
+        except GLib.Error:
+            found = None
+        if found or time.time() >= end:
+            return found
+        time.sleep(every)
+
+
+def descendants(acc):
+    """Every object below `acc`, depth first."""
+    for child in acc:
+        if child is None:
+            continue
+        yield child
+        yield from descendants(child)

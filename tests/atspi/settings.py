@@ -23,7 +23,6 @@ import threading
 import time
 
 import pyatspi
-from gi.repository import GLib
 
 HERE = os.path.dirname(os.path.abspath(__file__))
 sys.path.insert(0, os.path.dirname(HERE))
@@ -31,7 +30,8 @@ from checks import Checks  # noqa: E402
 from standin import Standin  # noqa: E402
 from xdesk import find_window, finish, xdotool  # noqa: E402
 sys.path.insert(0, HERE)
-from registry import find_application, pump  # noqa: E402
+from registry import descendants, find_application, pump  # noqa: E402
+import registry  # noqa: E402
 from stall import StallMeter  # noqa: E402
 
 TITLE = "Scorvane. By Tellurim"
@@ -55,24 +55,7 @@ check = Checks(opts.verbose)
 
 
 def wait_for(condition, timeout=WAIT):
-    end = time.time() + timeout
-    while time.time() < end:
-        pump()
-        try:
-            if condition():
-                return True
-        except GLib.Error:   # an object went away while it was read
-            pass
-        time.sleep(0.05)
-    return bool(condition())
-
-
-def descendants(acc):
-    for child in acc:
-        if child is None:
-            continue
-        yield child
-        yield from descendants(child)
+    return registry.wait_for(condition, timeout)
 
 
 def window_named(app, name):

@@ -25,6 +25,7 @@ sys.path.insert(0, HERE)
 import expect  # noqa: E402
 import road  # noqa: E402
 from registry import find_application, pump  # noqa: E402
+import registry  # noqa: E402
 sys.path.insert(0, os.path.dirname(HERE))
 from checks import Checks  # noqa: E402
 from standin import Standin, start_program  # noqa: E402
@@ -72,14 +73,7 @@ class Events:
 
 
 def wait_for(condition, timeout=WAIT):
-    end = time.time() + timeout
-    while time.time() < end:
-        pump()
-        if condition():
-            return True
-        time.sleep(0.01)
-    pump()
-    return condition()
+    return registry.wait_for(condition, timeout, every=0.01)
 
 
 def role(acc):

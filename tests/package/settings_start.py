@@ -18,7 +18,6 @@ import tempfile
 import time
 
 import pyatspi
-from gi.repository import GLib
 
 HERE = os.path.dirname(os.path.abspath(__file__))
 TESTS = os.path.dirname(HERE)
@@ -26,7 +25,8 @@ sys.path.insert(0, TESTS)
 from checks import Checks  # noqa: E402
 from xdesk import close_window, find_window, finish, xdotool  # noqa: E402
 sys.path.insert(0, os.path.join(TESTS, "atspi"))
-from registry import find_application, pump  # noqa: E402
+from registry import descendants, find_application  # noqa: E402
+import registry  # noqa: E402
 
 DIALOG = "Scorvane settings"
 LABELS = ["Service address:", "Access token:"]
@@ -40,23 +40,7 @@ check = Checks(opts.verbose)
 
 
 def wait_for(condition, timeout=WAIT):
-    end = time.time() + timeout
-    while time.time() < end:
-        pump()
-        try:
-            if condition():
-                return True
-        except GLib.Error:   # an object went away while it was read
-            pass
-        time.sleep(0.05)
-    return bool(condition())
-
-
-def descendants(acc):
-    for child in acc:
-        if child is not None:
-            yield child
-            yield from descendants(child)
+    return registry.wait_for(condition, timeout)
 
 
 def dialog_of(app):
