@@ -156,6 +156,28 @@ Answer MatchData::by_date(const std::string& from, const std::string& to) const 
     return {200, std::move(body)};
 }
 
+Answer MatchData::by_ids(const std::string& ids) const {
+    std::set<std::string> wanted;
+    for (std::size_t start = 0; start <= ids.size();) {
+        std::size_t comma = ids.find(',', start);
+        if (comma == std::string::npos) comma = ids.size();
+        const std::string id = ids.substr(start, comma - start);
+        if (id.empty() || id.find_first_not_of("0123456789") != std::string::npos)
+            return {400, refusal("The ids need to be whole numbers, separated by commas.")};
+        wanted.insert(id);
+        start = comma + 1;
+    }
+    std::vector<Json> found;
+    for (const auto& [name, doc] : files_)
+        for (const Json& match : doc.value("matches", Json::array()))
+            if (wanted.count(match.value("id", Json()).dump())) found.push_back(match);
+    by_kickoff(found);
+    Json body{{"filters", {{"ids", ids}, {"permission", "TIER_ONE"}}},
+              {"resultSet", result_set(found)},
+              {"matches", found}};
+    return {200, std::move(body)};
+}
+
 Answer MatchData::of_team(const std::string& id, const std::string& season) const {
     auto plays = [&](const Json& match) {
         for (const char* side : {"homeTeam", "awayTeam"})

@@ -33,6 +33,10 @@ public:
     // range, both ends included, by kick-off. Either missing, a date that is
     // no date, or more than ten days: the service's refusal (400).
     Answer by_date(const std::string& from, const std::string& to) const;
+    // `matches?ids=1,2,3`: the matches of those ids in every competition, by
+    // kick-off (an id of no match is passed over). An id that is no number,
+    // or none at all: the service's refusal (400).
+    Answer by_ids(const std::string& ids) const;
     // `teams/{id}/matches?season=YYYY`: the team's matches of that season in
     // every competition, by kick-off; an empty season: the latest season the
     // team plays in. 404 for a team in no match.

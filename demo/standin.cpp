@@ -431,7 +431,9 @@ void Server::serve(const httplib::Request& req, httplib::Response& res) {
     static const std::regex team_matches("teams/([0-9]+)/matches/?");
     std::smatch team;
     std::optional<Answer> made;
-    if (below == "matches" || below == "matches/")
+    if ((below == "matches" || below == "matches/") && req.has_param("ids"))
+        made = matches_->by_ids(req.get_param_value("ids"));
+    else if (below == "matches" || below == "matches/")
         made = matches_->by_date(req.get_param_value("dateFrom"), req.get_param_value("dateTo"));
     else if (std::regex_match(below, team, team_matches))
         made = matches_->of_team(team[1].str(), req.get_param_value("season"));

@@ -106,6 +106,33 @@ TEST(StandinMatches, ByTeamAndSeasonInEveryCompetition) {
     EXPECT_EQ(set["losses"], 2);  // away in 2 and 4
 }
 
+TEST(StandinMatches, ByIdsAcrossCompetitionsInKickOffOrder) {
+    TempDir dir;
+    write_two_competitions(dir);
+    standin::MatchData data(dir.path, std::nullopt);
+    struct Case {
+        std::string ids;
+        int status;
+        std::vector<long> found;
+    };
+    const std::vector<Case> cases = {
+        {"2", 200, {2}},        {"2,4,1", 200, {1, 4, 2}}, {"3,99", 200, {3}},  // 99: no such match
+        {"99", 200, {}},        {"", 400, {}},             {"1,,2", 400, {}},
+        {"1,x", 400, {}},       {"1,", 400, {}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.ids);
+        const standin::Answer answer = data.by_ids(c.ids);
+        EXPECT_EQ(answer.status, c.status);
+        if (c.status != 200) {
+            EXPECT_EQ(answer.body["errorCode"], 400);
+            continue;
+        }
+        EXPECT_EQ(ids(answer.body), c.found);
+        EXPECT_EQ(answer.body["resultSet"]["count"], c.found.size());
+    }
+}
+
 // The server answers the two new resources from the same data, with the
 // token checked as everywhere.
 TEST(StandinMatches, ServedBelowTheApiRoot) {
@@ -121,6 +148,10 @@ TEST(StandinMatches, ServedBelowTheApiRoot) {
     ASSERT_TRUE(by_date);
     EXPECT_EQ(by_date->status, 200);
     EXPECT_EQ(ids(Json::parse(by_date->body)), (std::vector<long>{4, 2}));
+    auto by_ids = client.Get("/v4/matches?ids=5,3", good);
+    ASSERT_TRUE(by_ids);
+    EXPECT_EQ(by_ids->status, 200);
+    EXPECT_EQ(ids(Json::parse(by_ids->body)), (std::vector<long>{3, 5}));
     auto by_team = client.Get("/v4/teams/13/matches?season=2022", good);
     ASSERT_TRUE(by_team);
     EXPECT_EQ(ids(Json::parse(by_team->body)), (std::vector<long>{3}));
