@@ -227,3 +227,59 @@ TEST(StandinMatches, TodayMovesOneMatchdayOntoTheLocalDay) {
         EXPECT_GE(found, 10);
     }
 }
+
+// --live: the first match to come of the moved matchday played out step by
+// step, the same in its competition's file, by date and by ids.
+TEST(StandinMatches, LiveMatchFollowsItsTimeline) {
+    const auto start = std::chrono::system_clock::from_time_t(1797531600);  // 2026-12-17 18:20 UTC
+    const std::chrono::seconds step{5};
+    standin::MatchData data(SCORVANE_DEMO_DATA, start, standin::LivePlay{start, step});
+    const std::time_t kickoff_at = std::chrono::system_clock::to_time_t(start + step);
+    char kickoff[32];
+    std::strftime(kickoff, sizeof kickoff, "%Y-%m-%dT%H:%M:%SZ", std::gmtime(&kickoff_at));
+    // The one match of the day that kicks off a step after the start.
+    const Json day = data.by_date("2026-12-17", "2026-12-17").body;
+    std::vector<long> live;
+    for (const Json& m : day["matches"])
+        if (m["utcDate"] == kickoff) live.push_back(m["id"].get<long>());
+    ASSERT_EQ(live.size(), 1u);
+    const std::string id = std::to_string(live[0]);
+
+    struct Case {
+        long seconds;  // after the start
+        std::string status;
+        Json home, away;
+    };
+    const std::vector<Case> cases = {
+        {0, "TIMED", nullptr, nullptr}, {4, "TIMED", nullptr, nullptr}, {5, "IN_PLAY", 0, 0},
+        {10, "IN_PLAY", 1, 0},         {15, "IN_PLAY", 1, 1},         {20, "PAUSED", 1, 1},
+        {25, "IN_PLAY", 1, 1},         {30, "IN_PLAY", 2, 1},         {35, "IN_PLAY", 1, 1},
+        {40, "FINISHED", 1, 1},        {400, "FINISHED", 1, 1},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.seconds);
+        data.play_to(start + std::chrono::seconds(c.seconds));
+        const Json by_ids = data.by_ids(id).body;
+        ASSERT_EQ(by_ids["matches"].size(), 1u);
+        const Json& m = by_ids["matches"][0];
+        EXPECT_EQ(m["status"], c.status);
+        EXPECT_EQ(m["utcDate"], kickoff);
+        EXPECT_EQ(m["score"]["fullTime"]["home"], c.home);
+        EXPECT_EQ(m["score"]["fullTime"]["away"], c.away);
+        EXPECT_EQ(m["score"]["winner"], c.status == "FINISHED" ? Json("DRAW") : Json());
+        // The other roads to it tell the same.
+        for (const Json& d : data.by_date("2026-12-17", "2026-12-17").body["matches"])
+            if (d["id"] == m["id"]) {
+                EXPECT_EQ(d, m);
+            }
+        const std::string team = m["homeTeam"]["id"].dump();
+        for (const Json& t : data.of_team(team, "").body["matches"])
+            if (t["id"] == m["id"]) {
+                EXPECT_EQ(t, m);
+            }
+    }
+    // Without --today nothing is played.
+    standin::MatchData plain(SCORVANE_DEMO_DATA, std::nullopt, standin::LivePlay{start, step});
+    plain.play_to(start + std::chrono::seconds(20));
+    EXPECT_NE(plain.by_ids(id).body["matches"][0]["status"], "PAUSED");
+}
