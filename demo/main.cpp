@@ -1,6 +1,6 @@
 // scorvane-standin --data DIR [--port N] [--rate-limit N [--rate-window SECONDS]] [--fault KIND[:PATH]]...
 //                  [--redirect-to URL] [--stall-ms N] [--oversize-bytes N]
-//                  [--tls-cert FILE --tls-key FILE] [--today]
+//                  [--tls-cert FILE --tls-key FILE] [--today [--live [--live-step SECONDS]]]
 // With --rate-limit, N requests are allowed in a window of 60 seconds (or
 // --rate-window SECONDS) that begins with the first request after the last
 // window ended; every answer then carries X-Requests-Available-Minute and
@@ -17,6 +17,10 @@
 // With --tls-cert and --tls-key the stand-in speaks HTTPS only.
 // With --today one matchday of the data moves onto the current day, with
 // matches finished, in play, at half time, postponed and to come.
+// With --live too, its first match to come is played out, a step every 60
+// seconds (or --live-step SECONDS): kick-off a step after the start, a goal
+// for each side, half time, the second half, a goal and that goal taken
+// back, full time.
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
@@ -36,7 +40,7 @@ const char* const usage =
     "usage: scorvane-standin [--data DIR] [--port N] [--rate-limit N [--rate-window SECONDS]]\n"
     "                        [--fault KIND[:PATH]]...\n"
     "                        [--redirect-to URL] [--stall-ms N] [--oversize-bytes N]\n"
-    "                        [--tls-cert FILE --tls-key FILE] [--today]\n";
+    "                        [--tls-cert FILE --tls-key FILE] [--today [--live [--live-step SECONDS]]]\n";
 
 // The data set by default: the one installed with the stand-in (its place
 // relative to the executable), else the one of the source tree it was built from.
@@ -101,10 +105,24 @@ int main(int argc, char** argv) {
             options.key = next();
         else if (arg == "--today")
             options.today = std::chrono::system_clock::now();
+        else if (arg == "--live") {
+            if (!options.live) options.live = std::chrono::seconds(60);
+        } else if (arg == "--live-step") {
+            const long seconds = std::atol(next().c_str());
+            if (seconds <= 0) {
+                std::fprintf(stderr, "scorvane-standin: --live-step needs a number of seconds above 0\n");
+                return 2;
+            }
+            options.live = std::chrono::seconds(seconds);
+        }
         else {
             std::fputs(usage, stderr);
             return 2;
         }
+    }
+    if (options.live && !options.today) {
+        std::fprintf(stderr, "scorvane-standin: --live plays a match of --today's matchday; give both\n");
+        return 2;
     }
     if (options.cert.empty() != options.key.empty()) {
         std::fprintf(stderr, "scorvane-standin: --tls-cert and --tls-key go together\n");

@@ -110,7 +110,8 @@ const char* ahead(const Json& so_far) {
 
 }  // namespace
 
-MatchData::MatchData(const fs::path& data, std::optional<std::chrono::system_clock::time_point> today) {
+MatchData::MatchData(const fs::path& data, std::optional<std::chrono::system_clock::time_point> today,
+                     std::optional<LivePlay> live) {
     std::error_code ec;
     for (const auto& competition : fs::directory_iterator(data / "competitions", ec)) {
         std::error_code inner;
@@ -124,6 +125,47 @@ MatchData::MatchData(const fs::path& data, std::optional<std::chrono::system_clo
         }
     }
     if (today) move_matchday(*today);
+    if (!today || !live) return;
+    // The first match to come of the moved matchday: move_matchday marks the
+    // matches it sets with the moment as their lastUpdated.
+    for (auto& [name, doc] : files_)
+        for (Json& match : doc["matches"])
+            if (!live_ && match.value("status", std::string()) == "TIMED" &&
+                match.value("lastUpdated", std::string()) == utc_text(std::chrono::system_clock::to_time_t(*today)))
+                live_ = &match;
+    if (!live_) return;
+    live_first_ = *live_;
+    play_ = live;
+    play_to(live->start);
+}
+
+void MatchData::play_to(std::chrono::system_clock::time_point now) {
+    if (!live_) return;
+    const auto passed = std::chrono::duration_cast<std::chrono::seconds>(now - play_->start);
+    const long step = passed.count() < 0 ? 0 : static_cast<long>(passed / play_->step);
+    const std::time_t kickoff = std::chrono::system_clock::to_time_t(play_->start + play_->step);
+    *live_ = live_step(live_first_, step, utc_text(kickoff));
+}
+
+Json live_step(Json match, long step, const std::string& kickoff) {
+    struct State {
+        const char* status;
+        int home, away;
+    };
+    static const State timeline[] = {{"TIMED", 0, 0},  {"IN_PLAY", 0, 0}, {"IN_PLAY", 1, 0},
+                                     {"IN_PLAY", 1, 1}, {"PAUSED", 1, 1},  {"IN_PLAY", 1, 1},
+                                     {"IN_PLAY", 2, 1}, {"IN_PLAY", 1, 1}, {"FINISHED", 1, 1}};
+    const long last = static_cast<long>(std::size(timeline)) - 1;
+    const State& now = timeline[std::clamp(step, 0L, last)];
+    match["utcDate"] = kickoff;
+    match["status"] = now.status;
+    const Json nothing = goals(nullptr, nullptr);
+    const Json so_far = step == 0 ? nothing : goals(now.home, now.away);
+    // The half-time score is known from half time on.
+    const Json half = step >= 4 ? goals(1, 1) : nothing;
+    const char* winner = step >= last ? ahead(so_far) : nullptr;
+    match["score"] = score(winner, "REGULAR", so_far, half);
+    return match;
 }
 
 const Json* MatchData::file(const std::string& path, const std::string& query) const {
@@ -151,6 +193,28 @@ Answer MatchData::by_date(const std::string& from, const std::string& to) const 
         }
     by_kickoff(found);
     Json body{{"filters", {{"dateFrom", from}, {"dateTo", to}, {"permission", "TIER_ONE"}}},
+              {"resultSet", result_set(found)},
+              {"matches", found}};
+    return {200, std::move(body)};
+}
+
+Answer MatchData::by_ids(const std::string& ids) const {
+    std::set<std::string> wanted;
+    for (std::size_t start = 0; start <= ids.size();) {
+        std::size_t comma = ids.find(',', start);
+        if (comma == std::string::npos) comma = ids.size();
+        const std::string id = ids.substr(start, comma - start);
+        if (id.empty() || id.find_first_not_of("0123456789") != std::string::npos)
+            return {400, refusal("The ids need to be whole numbers, separated by commas.")};
+        wanted.insert(id);
+        start = comma + 1;
+    }
+    std::vector<Json> found;
+    for (const auto& [name, doc] : files_)
+        for (const Json& match : doc.value("matches", Json::array()))
+            if (wanted.count(match.value("id", Json()).dump())) found.push_back(match);
+    by_kickoff(found);
+    Json body{{"filters", {{"ids", ids}, {"permission", "TIER_ONE"}}},
               {"resultSet", result_set(found)},
               {"matches", found}};
     return {200, std::move(body)};

@@ -20,11 +20,29 @@ struct Answer {
     Json body;
 };
 
+// A match played out as time passes: from `start`, one step every `step`.
+struct LivePlay {
+    std::chrono::system_clock::time_point start;
+    std::chrono::seconds step{60};
+};
+
+// The live match at step `step` of its timeline, kicking off at `kickoff`:
+// 0 to come, 1 kick-off, 2 a goal for the home side, 3 one for the away
+// side, 4 half time, 5 the second half, 6 a goal for the home side, 7 that
+// goal taken back, 8 and on full time (a draw, 1 to 1).
+Json live_step(Json match, long step, const std::string& kickoff);
+
 class MatchData {
 public:
     // Reads every competitions/*/matches/*.json below `data`. With `today`,
-    // one matchday is moved onto that moment's local day (see move_matchday).
-    MatchData(const std::filesystem::path& data, std::optional<std::chrono::system_clock::time_point> today);
+    // one matchday is moved onto that moment's local day (see move_matchday);
+    // with `live` too, its first match to come is played out (see play_to).
+    MatchData(const std::filesystem::path& data, std::optional<std::chrono::system_clock::time_point> today,
+              std::optional<LivePlay> live = std::nullopt);
+
+    // Brings the live match to where its timeline stands at `now`; its
+    // kick-off is one step after the start. Nothing without a live match.
+    void play_to(std::chrono::system_clock::time_point now);
 
     // A competition's match file as served (its request path without the
     // query, the query, as data_file takes them), or nullptr when there is none.
@@ -33,6 +51,10 @@ public:
     // range, both ends included, by kick-off. Either missing, a date that is
     // no date, or more than ten days: the service's refusal (400).
     Answer by_date(const std::string& from, const std::string& to) const;
+    // `matches?ids=1,2,3`: the matches of those ids in every competition, by
+    // kick-off (an id of no match is passed over). An id that is no number,
+    // or none at all: the service's refusal (400).
+    Answer by_ids(const std::string& ids) const;
     // `teams/{id}/matches?season=YYYY`: the team's matches of that season in
     // every competition, by kick-off; an empty season: the latest season the
     // team plays in. 404 for a team in no match.
@@ -41,6 +63,10 @@ public:
 private:
     // Keyed by the file's path below the data folder, without ".json".
     std::map<std::string, Json> files_;
+    // The match played out, in its file, and as it was before.
+    Json* live_ = nullptr;
+    Json live_first_;
+    std::optional<LivePlay> play_;
     // Moves the season of the first league whose current matchday is not
     // all played by whole days so that its current matchday is on the local day of `now`,
     // and sets that matchday's kick-offs around `now`: finished, at half

@@ -201,7 +201,9 @@ std::optional<fs::path> data_file(const fs::path& data, const std::string& path,
 }
 
 Server::Server(Options options) : options_(std::move(options)) {
-    matches_ = std::make_unique<MatchData>(options_.data, options_.today);
+    std::optional<LivePlay> live;
+    if (options_.today && options_.live) live = LivePlay{*options_.today, *options_.live};
+    matches_ = std::make_unique<MatchData>(options_.data, options_.today, live);
     if (!options_.cert.empty() && !options_.key.empty())
         http_ = std::make_unique<httplib::SSLServer>(options_.cert.c_str(), options_.key.c_str());
     else
@@ -431,7 +433,12 @@ void Server::serve(const httplib::Request& req, httplib::Response& res) {
     static const std::regex team_matches("teams/([0-9]+)/matches/?");
     std::smatch team;
     std::optional<Answer> made;
-    if (below == "matches" || below == "matches/")
+    // The live match moves on between answers; one answer sees one moment.
+    std::lock_guard<std::mutex> lock(mutex_);
+    matches_->play_to(std::chrono::system_clock::now());
+    if ((below == "matches" || below == "matches/") && req.has_param("ids"))
+        made = matches_->by_ids(req.get_param_value("ids"));
+    else if (below == "matches" || below == "matches/")
         made = matches_->by_date(req.get_param_value("dateFrom"), req.get_param_value("dateTo"));
     else if (std::regex_match(below, team, team_matches))
         made = matches_->of_team(team[1].str(), req.get_param_value("season"));

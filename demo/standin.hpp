@@ -41,6 +41,9 @@ struct Options {
     // With a moment: one matchday moved onto that moment's local day, with
     // matches finished, in play, at half time, postponed and to come.
     std::optional<std::chrono::system_clock::time_point> today{};
+    // With today too: the first match to come of that matchday is played
+    // out from the start, a step every this many seconds (see LivePlay).
+    std::optional<std::chrono::seconds> live{};
 };
 
 // What a fault does to the answer of a request it applies to.

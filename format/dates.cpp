@@ -90,7 +90,7 @@ std::string nice_date(const std::string& text) {
     return in_words(calendar_date(parts));
 }
 
-LocalTime local_time(const std::string& text) {
+std::chrono::system_clock::time_point utc_moment(const std::string& text) {
     auto halves = split(text, 'T');
     if (halves.size() < 2) throw bad_date("no time in the timestamp");
     auto day_parts = split(halves[0], '-');
@@ -100,7 +100,11 @@ LocalTime local_time(const std::string& text) {
     auto ymd = calendar_date(day_parts);
     long hour = number(time_parts[0]), minute = number(time_parts[1]);
     if (hour > 23 || minute > 59) throw bad_date("no such time");
-    auto utc = date::sys_days(ymd) + std::chrono::hours(hour) + std::chrono::minutes(minute);
+    return date::sys_days(ymd) + std::chrono::hours(hour) + std::chrono::minutes(minute);
+}
+
+LocalTime local_time(const std::string& text) {
+    const auto utc = date::floor<std::chrono::seconds>(utc_moment(text));
     // Without any zone database the clock shows UTC.
     auto local = tz ? tz->to_local(utc) : date::local_seconds(utc.time_since_epoch());
     auto local_day = date::floor<date::days>(local);

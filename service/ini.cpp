@@ -27,6 +27,10 @@ IniLine read_line(std::string_view line) {
     }
     if (bare.front() == '[') {
         read.kind = IniLine::Kind::section;
+        // The section's name, between the brackets.
+        auto close = bare.find(']');
+        const size_t length = close == std::string::npos ? std::string::npos : close - 1;
+        read.key = trimmed(std::string_view(bare).substr(1, length));
         return read;
     }
     auto equals = bare.find('=');
@@ -131,6 +135,73 @@ std::string rewrite_ini(const std::string& text, const std::vector<IniChange>& c
     }
     out.insert(out.begin() + static_cast<std::ptrdiff_t>(at), added.begin(), added.end());
 
+    std::string result;
+    for (const auto& line : out) result += line;
+    return result;
+}
+
+std::vector<std::pair<std::string, std::string>> ini_section(std::string_view text, std::string_view name) {
+    std::vector<std::pair<std::string, std::string>> keys;
+    bool inside = false, first = true;
+    for (const auto& line : split_lines(std::string(text), "\n")) {
+        IniLine read = read_line(content(line, first));
+        first = false;
+        if (read.kind == IniLine::Kind::section) inside = same_text(read.key, name);
+        if (inside && read.kind == IniLine::Kind::key) keys.emplace_back(read.key, read.value);
+    }
+    return keys;
+}
+
+std::string rewrite_ini_section(const std::string& text, std::string_view name,
+                                const std::vector<std::pair<std::string, std::string>>& keys) {
+    const std::string newline = text.find("\r\n") != std::string::npos ? "\r\n" : "\n";
+    std::string new_keys;
+    for (const auto& [key, value] : keys) new_keys += key + " = " + value + newline;
+
+    const std::vector<std::string> lines = split_lines(text, newline);
+    std::vector<std::string> out;
+    bool inside = false, placed = false;
+    size_t heading = std::string::npos;  // where the section's heading is in `out`
+    for (size_t i = 0; i < lines.size(); ++i) {
+        IniLine read = read_line(content(lines[i], i == 0));
+        if (read.kind == IniLine::Kind::section) {
+            inside = !placed && same_text(read.key, name);
+            if (inside) heading = out.size();
+        }
+        if (inside && read.kind == IniLine::Kind::key) {
+            if (!placed) out.push_back(new_keys);
+            placed = true;
+            continue;
+        }
+        out.push_back(lines[i]);
+    }
+    if (heading == std::string::npos && !keys.empty()) {
+        // A blank line between the section and what goes before it.
+        if (!out.empty() && trimmed(out.back()) != "") out.push_back(newline);
+        out.push_back("[" + std::string(name) + "]" + newline);
+        heading = out.size() - 1;
+    }
+    if (heading != std::string::npos && !placed) {
+        // Keys go right after the heading of a section that had none.
+        out.insert(out.begin() + static_cast<std::ptrdiff_t>(heading) + 1, new_keys);
+    }
+    if (keys.empty() && heading != std::string::npos) {
+        // An empty section goes, unless a comment was left in it.
+        size_t end = heading + 1;
+        bool kept = false;
+        for (; end < out.size(); ++end) {
+            IniLine read = read_line(out[end]);
+            if (read.kind == IniLine::Kind::section) break;
+            if (read.kind != IniLine::Kind::blank) kept = true;
+        }
+        if (!kept) {
+            const bool last = end == out.size();
+            out.erase(out.begin() + static_cast<std::ptrdiff_t>(heading),
+                      out.begin() + static_cast<std::ptrdiff_t>(end));
+            // The blank line that set a last section apart goes with it.
+            if (last && !out.empty() && trimmed(out.back()).empty()) out.pop_back();
+        }
+    }
     std::string result;
     for (const auto& line : out) result += line;
     return result;

@@ -7,13 +7,16 @@
 //                  else in a value is special ("$HOME" is those five
 //                  characters, "blue ; a note" is one value);
 //   # or ; ...     a comment;
-//   [name]         a section: the program's keys are those before the first
-//                  section, and a section's keys belong to someone else.
+//   [name]         a section: the program's settings are the keys before the
+//                  first section, and a section's keys belong to someone
+//                  else, but for the sections the program keeps lists in
+//                  (see ini_section), whose keys may repeat.
 // Keys are the same whatever their ASCII case; of two lines of one key, the
 // later wins. Any other line is kept but means nothing.
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 namespace scorvane {
@@ -31,5 +34,17 @@ struct IniChange {
 // stands (a later line of the same key, which would win, goes); a new key
 // goes after the last key before the first section.
 std::string rewrite_ini(const std::string& text, const std::vector<IniChange>& changes);
+
+// The keys of section `name` (its case aside) as key and value, in the
+// file's order, repeated keys and all; empty when there is no such section.
+std::vector<std::pair<std::string, std::string>> ini_section(std::string_view text, std::string_view name);
+
+// The file's text with section `name` holding `keys` alone: its old key
+// lines go (its comments stay), the new ones stand where its first key
+// stood, and a missing section is added at the end. With no keys, the
+// section's heading goes too when nothing else is left in it. Every line
+// outside the section is kept as it was.
+std::string rewrite_ini_section(const std::string& text, std::string_view name,
+                                const std::vector<std::pair<std::string, std::string>>& keys);
 
 }  // namespace scorvane

@@ -26,6 +26,8 @@ std::string to_utf8(const fs::path& path) {
     return std::string(text.begin(), text.end());
 }
 
+}  // namespace
+
 // The settings file's bytes; nothing when there is no such file or it cannot be read.
 std::optional<std::string> read_file(const std::string& file) {
     if (file.empty()) return std::nullopt;
@@ -41,6 +43,8 @@ bool file_exists(const std::string& file) {
     std::error_code error;
     return !file.empty() && fs::exists(to_path(file), error);
 }
+
+namespace {
 
 std::map<std::string, std::string> read_ini(const std::string& file) {
     std::map<std::string, std::string> values;

@@ -73,6 +73,10 @@ struct SaveResult {
 SaveResult save_settings(const Settings& settings, SaveChoice what, const std::string& ini_file,
                          CredentialStore* store);
 
+// The settings file's bytes; nothing when there is no such file or it cannot be read.
+std::optional<std::string> read_file(const std::string& file);
+bool file_exists(const std::string& file);
+
 // Replaces `file` by `text` at once: a new file beside it (readable by the
 // user alone), renamed over the old. A symbolic link is followed, so a linked
 // settings file stays linked. Gives what went wrong, or nothing.

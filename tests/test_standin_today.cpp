@@ -106,6 +106,33 @@ TEST(StandinMatches, ByTeamAndSeasonInEveryCompetition) {
     EXPECT_EQ(set["losses"], 2);  // away in 2 and 4
 }
 
+TEST(StandinMatches, ByIdsAcrossCompetitionsInKickOffOrder) {
+    TempDir dir;
+    write_two_competitions(dir);
+    standin::MatchData data(dir.path, std::nullopt);
+    struct Case {
+        std::string ids;
+        int status;
+        std::vector<long> found;
+    };
+    const std::vector<Case> cases = {
+        {"2", 200, {2}},        {"2,4,1", 200, {1, 4, 2}}, {"3,99", 200, {3}},  // 99: no such match
+        {"99", 200, {}},        {"", 400, {}},             {"1,,2", 400, {}},
+        {"1,x", 400, {}},       {"1,", 400, {}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.ids);
+        const standin::Answer answer = data.by_ids(c.ids);
+        EXPECT_EQ(answer.status, c.status);
+        if (c.status != 200) {
+            EXPECT_EQ(answer.body["errorCode"], 400);
+            continue;
+        }
+        EXPECT_EQ(ids(answer.body), c.found);
+        EXPECT_EQ(answer.body["resultSet"]["count"], c.found.size());
+    }
+}
+
 // The server answers the two new resources from the same data, with the
 // token checked as everywhere.
 TEST(StandinMatches, ServedBelowTheApiRoot) {
@@ -121,6 +148,10 @@ TEST(StandinMatches, ServedBelowTheApiRoot) {
     ASSERT_TRUE(by_date);
     EXPECT_EQ(by_date->status, 200);
     EXPECT_EQ(ids(Json::parse(by_date->body)), (std::vector<long>{4, 2}));
+    auto by_ids = client.Get("/v4/matches?ids=5,3", good);
+    ASSERT_TRUE(by_ids);
+    EXPECT_EQ(by_ids->status, 200);
+    EXPECT_EQ(ids(Json::parse(by_ids->body)), (std::vector<long>{3, 5}));
     auto by_team = client.Get("/v4/teams/13/matches?season=2022", good);
     ASSERT_TRUE(by_team);
     EXPECT_EQ(ids(Json::parse(by_team->body)), (std::vector<long>{3}));
@@ -195,4 +226,60 @@ TEST(StandinMatches, TodayMovesOneMatchdayOntoTheLocalDay) {
                 }
         EXPECT_GE(found, 10);
     }
+}
+
+// --live: the first match to come of the moved matchday played out step by
+// step, the same in its competition's file, by date and by ids.
+TEST(StandinMatches, LiveMatchFollowsItsTimeline) {
+    const auto start = std::chrono::system_clock::from_time_t(1797531600);  // 2026-12-17 18:20 UTC
+    const std::chrono::seconds step{5};
+    standin::MatchData data(SCORVANE_DEMO_DATA, start, standin::LivePlay{start, step});
+    const std::time_t kickoff_at = std::chrono::system_clock::to_time_t(start + step);
+    char kickoff[32];
+    std::strftime(kickoff, sizeof kickoff, "%Y-%m-%dT%H:%M:%SZ", std::gmtime(&kickoff_at));
+    // The one match of the day that kicks off a step after the start.
+    const Json day = data.by_date("2026-12-17", "2026-12-17").body;
+    std::vector<long> live;
+    for (const Json& m : day["matches"])
+        if (m["utcDate"] == kickoff) live.push_back(m["id"].get<long>());
+    ASSERT_EQ(live.size(), 1u);
+    const std::string id = std::to_string(live[0]);
+
+    struct Case {
+        long seconds;  // after the start
+        std::string status;
+        Json home, away;
+    };
+    const std::vector<Case> cases = {
+        {0, "TIMED", nullptr, nullptr}, {4, "TIMED", nullptr, nullptr}, {5, "IN_PLAY", 0, 0},
+        {10, "IN_PLAY", 1, 0},         {15, "IN_PLAY", 1, 1},         {20, "PAUSED", 1, 1},
+        {25, "IN_PLAY", 1, 1},         {30, "IN_PLAY", 2, 1},         {35, "IN_PLAY", 1, 1},
+        {40, "FINISHED", 1, 1},        {400, "FINISHED", 1, 1},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.seconds);
+        data.play_to(start + std::chrono::seconds(c.seconds));
+        const Json by_ids = data.by_ids(id).body;
+        ASSERT_EQ(by_ids["matches"].size(), 1u);
+        const Json& m = by_ids["matches"][0];
+        EXPECT_EQ(m["status"], c.status);
+        EXPECT_EQ(m["utcDate"], kickoff);
+        EXPECT_EQ(m["score"]["fullTime"]["home"], c.home);
+        EXPECT_EQ(m["score"]["fullTime"]["away"], c.away);
+        EXPECT_EQ(m["score"]["winner"], c.status == "FINISHED" ? Json("DRAW") : Json());
+        // The other roads to it tell the same.
+        for (const Json& d : data.by_date("2026-12-17", "2026-12-17").body["matches"])
+            if (d["id"] == m["id"]) {
+                EXPECT_EQ(d, m);
+            }
+        const std::string team = m["homeTeam"]["id"].dump();
+        for (const Json& t : data.of_team(team, "").body["matches"])
+            if (t["id"] == m["id"]) {
+                EXPECT_EQ(t, m);
+            }
+    }
+    // Without --today nothing is played.
+    standin::MatchData plain(SCORVANE_DEMO_DATA, std::nullopt, standin::LivePlay{start, step});
+    plain.play_to(start + std::chrono::seconds(20));
+    EXPECT_NE(plain.by_ids(id).body["matches"][0]["status"], "PAUSED");
 }

@@ -11,25 +11,6 @@ namespace {
 const Json& status_of(const Json& match) { return member(match, "status"); }
 bool status_is(const Json& match, const char* status) { return status_of(match) == status; }
 
-std::string side(const Json& match, const char* key) {
-    const Json& name = member(member(match, key), "name");
-    return is_null(name) ? "To be decided" : text_form(name);
-}
-
-// "Alpha FC 2, Beta FC 1" (with ", 4 to 3 on penalties" after a shoot-out),
-// or "Alpha FC verses Beta FC" when the score is not known.
-std::string pairing(const Json& match, bool with_score) {
-    const std::string home = side(match, "homeTeam"), away = side(match, "awayTeam");
-    const Json& score = member(match, "score");
-    const auto goals = with_score ? shown_score(score) : std::nullopt;
-    if (!goals) return home + " verses " + away;
-    std::string text = home + " " + std::to_string(goals->home) + ", " + away + " " + std::to_string(goals->away);
-    if (member(score, "duration") == "PENALTY_SHOOTOUT")
-        if (auto shootout = goals_of(score, "penalties"))
-            text += ", " + std::to_string(shootout->home) + " to " + std::to_string(shootout->away) + " on penalties";
-    return text;
-}
-
 // ". Example League", or "." when the competition has no name.
 std::string ending(const Json& match) {
     const Json& name = member(member(match, "competition"), "name");
@@ -46,10 +27,27 @@ std::optional<LocalTime> kickoff_of(const Json& match) {
     }
 }
 
+}  // namespace
+
 bool to_come(const Json& match) { return status_is(match, "SCHEDULED") || status_is(match, "TIMED"); }
 
-// What a match's state is called before its teams; empty for a match to
-// come or of a state the program does not know.
+std::string side(const Json& match, const char* key) {
+    const Json& name = member(member(match, key), "name");
+    return is_null(name) ? "To be decided" : text_form(name);
+}
+
+std::string pairing(const Json& match, bool with_score) {
+    const std::string home = side(match, "homeTeam"), away = side(match, "awayTeam");
+    const Json& score = member(match, "score");
+    const auto goals = with_score ? shown_score(score) : std::nullopt;
+    if (!goals) return home + " verses " + away;
+    std::string text = home + " " + std::to_string(goals->home) + ", " + away + " " + std::to_string(goals->away);
+    if (member(score, "duration") == "PENALTY_SHOOTOUT")
+        if (auto shootout = goals_of(score, "penalties"))
+            text += ", " + std::to_string(shootout->home) + " to " + std::to_string(shootout->away) + " on penalties";
+    return text;
+}
+
 std::string state_words(const Json& match) {
     const Json& duration = member(member(match, "score"), "duration");
     if (status_is(match, "IN_PLAY")) {
@@ -71,6 +69,8 @@ std::string state_words(const Json& match) {
     if (status_is(match, "AWARDED")) return "Awarded";
     return {};
 }
+
+namespace {
 
 std::string state_row(const Json& match) { return state_words(match) + ": " + pairing(match, true) + ending(match); }
 

@@ -47,6 +47,20 @@ long first_day_row(const Json& matches);
 // yet, else the last (the only row, "Back.", when there is none).
 long first_team_row(const Json& matches);
 
+// The pieces of those rows, which the news of a followed match says too.
+// A side's name, "To be decided" when it is not known yet.
+std::string side(const Json& match, const char* key);
+// "Alpha FC 2, Beta FC 1" (the score less the shoot-out, with ", 4 to 3 on
+// penalties" after it), or "Alpha FC verses Beta FC" when the score is not
+// known or not asked for.
+std::string pairing(const Json& match, bool with_score);
+// What a match's state is called before its teams ("In play", "Half time",
+// "After penalties", "Postponed" …); empty for a match to come or of a state
+// the program does not know.
+std::string state_words(const Json& match);
+// Whether the match is yet to come (SCHEDULED or TIMED).
+bool to_come(const Json& match);
+
 // "Alpha FC: matches."
 std::string team_matches_caption(const Json& team);
 
