@@ -268,12 +268,14 @@ TEST(StandinMatches, LiveMatchFollowsItsTimeline) {
         EXPECT_EQ(m["score"]["fullTime"]["away"], c.away);
         EXPECT_EQ(m["score"]["winner"], c.status == "FINISHED" ? Json("DRAW") : Json());
         // The other roads to it tell the same.
-        for (const Json& d : data.by_date("2026-12-17", "2026-12-17").body["matches"])
+        const Json on_the_day = data.by_date("2026-12-17", "2026-12-17").body;
+        for (const Json& d : on_the_day["matches"])
             if (d["id"] == m["id"]) {
                 EXPECT_EQ(d, m);
             }
         const std::string team = m["homeTeam"]["id"].dump();
-        for (const Json& t : data.of_team(team, "").body["matches"])
+        const Json of_team = data.of_team(team, "").body;
+        for (const Json& t : of_team["matches"])
             if (t["id"] == m["id"]) {
                 EXPECT_EQ(t, m);
             }
