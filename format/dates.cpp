@@ -90,7 +90,10 @@ std::string nice_date(const std::string& text) {
     return in_words(calendar_date(parts));
 }
 
-std::chrono::system_clock::time_point utc_moment(const std::string& text) {
+namespace {
+
+// The moment to the minute; minutes hold every year from 0 to 9999.
+date::sys_time<std::chrono::minutes> utc_minutes(const std::string& text) {
     auto halves = split(text, 'T');
     if (halves.size() < 2) throw bad_date("no time in the timestamp");
     auto day_parts = split(halves[0], '-');
@@ -103,8 +106,21 @@ std::chrono::system_clock::time_point utc_moment(const std::string& text) {
     return date::sys_days(ymd) + std::chrono::hours(hour) + std::chrono::minutes(minute);
 }
 
+}  // namespace
+
+std::chrono::system_clock::time_point utc_moment(const std::string& text) {
+    using Clock = std::chrono::system_clock;
+    const auto minutes = utc_minutes(text);
+    // The system clock counts in units too fine to reach every year a
+    // timestamp may name (about 1678 to 2261 with nanoseconds).
+    constexpr auto first = std::chrono::ceil<std::chrono::minutes>(Clock::time_point::min());
+    constexpr auto last = std::chrono::floor<std::chrono::minutes>(Clock::time_point::max());
+    if (minutes < first || minutes > last) throw bad_date("the moment is beyond the clock's range");
+    return Clock::time_point(minutes);
+}
+
 LocalTime local_time(const std::string& text) {
-    const auto utc = date::floor<std::chrono::seconds>(utc_moment(text));
+    const date::sys_seconds utc = utc_minutes(text);
     // Without any zone database the clock shows UTC.
     auto local = tz ? tz->to_local(utc) : date::local_seconds(utc.time_since_epoch());
     auto local_day = date::floor<date::days>(local);

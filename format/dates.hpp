@@ -35,7 +35,8 @@ struct LocalTime {
 };
 // "2022-03-05T15:00:00Z" -> March 5th, 2022 and "16:00" in the local zone; throws bad_date as nice_date2 does.
 LocalTime local_time(const std::string& text);
-// "2022-03-05T15:00:00Z" -> that moment (to the minute); throws bad_date as local_time does.
+// "2022-03-05T15:00:00Z" -> that moment (to the minute); throws bad_date as local_time does,
+// and for a moment the system clock cannot hold.
 std::chrono::system_clock::time_point utc_moment(const std::string& text);
 // {2026, 12, 18} -> "December 18th, 2026".
 std::string day_in_words(LocalDay day);

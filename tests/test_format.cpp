@@ -3,10 +3,14 @@
 
 #include "zone_keeper.hpp"
 
+#include <chrono>
 #include <cstdlib>
 #include <optional>
+#include <type_traits>
 #include <string>
 #include <vector>
+
+#include <date/date.h>
 
 #include "format/dates.hpp"
 
@@ -89,6 +93,10 @@ TEST_F(FormatNiceDate2, ConvertsToTheLocalZoneOrFails) {
         {"Australia/Adelaide", "2022-01-09T09:05:00Z", "January 9th, 2022 at 19:35 Australia/Adelaide time."},
         // West of UTC the local date falls back a day, over the end of February.
         {"America/New_York", "2022-03-01T02:00:00Z", "February 28th, 2022 at 21:00 America/New_York time."},
+        // Years far from now, beyond what the system clock holds.
+        {"Europe/London", "2300-01-01T00:00:00Z", "January 1st, 2300 at 00:00 Europe/London time."},
+        {"Europe/London", "9999-12-31T23:59:00Z", "December 31st, 9999 at 23:59 Europe/London time."},
+        {"UTC", "0000-03-01T12:00:00Z", "March 1st, 0 at 12:00 UTC time."},
         {"Europe/Berlin", "2022-03-05", std::nullopt},
         {"Europe/Berlin", "2022-03-05T15Z", std::nullopt},
         {"Europe/Berlin", "2022-03-05T", std::nullopt},
@@ -179,3 +187,18 @@ TEST_F(FormatLocalZone, FoundZoneConvertsKickoffs) {
 }
 
 }  // namespace
+
+TEST(FormatUtcMoment, IsExactOrRefusedBeyondTheClock) {
+    using namespace std::chrono;
+    EXPECT_EQ(scorvane::utc_moment("2022-03-05T15:07:59Z"),
+              system_clock::time_point(date::sys_days(date::March / 5 / 2022) + hours(15) + minutes(7)));
+    if constexpr (std::is_same_v<system_clock::period, std::nano>) {
+        // A clock in nanoseconds reaches from 1677 to 2262.
+        for (const char* text : {"2300-01-01T00:00:00Z", "1600-01-01T00:00:00Z", "9999-12-31T23:59:00Z"}) {
+            SCOPED_TRACE(text);
+            EXPECT_THROW(scorvane::utc_moment(text), bad_date);
+        }
+        EXPECT_EQ(scorvane::utc_moment("2262-04-11T23:47:00Z"),
+                  system_clock::time_point(date::sys_days(date::April / 11 / 2262) + hours(23) + minutes(47)));
+    }
+}
