@@ -333,8 +333,9 @@ void start_notifications() {
     look_up(uia, "UiaHostProviderFromHwnd", calls.host_provider);
     look_up(uia, "UiaRaiseNotificationEvent", calls.raise_notification);
 
-    // The installer makes the shortcut; the identity is written into it here
-    // when it lacks it (Debian's installer maker has no way to write it).
+    // The installer gives its shortcut the identity; one that lacks it (an
+    // older installer's, or one whose writing failed) is given it here.
+    ComHere com;
     const Runtime& rt = runtime();
     if (toasts_exist(rt) && shortcut_has_identity(start_menu_shortcut(), own_program()))
         calls.toast = [&rt](const wchar_t* app, const std::wstring& xml) { return show_toast(rt, app, xml); };

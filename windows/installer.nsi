@@ -1,6 +1,7 @@
 ; The installer of Scorvane for Windows. It installs for the current user
 ; only (no administrator rights) into %LOCALAPPDATA%\Programs\Scorvane, adds
-; the Start-menu entries "Scorvane" and "Scorvane settings" and an entry under
+; the Start-menu entries "Scorvane" (carrying the identity that the program's
+; notifications are shown under) and "Scorvane settings" and an entry under
 ; "Installed apps", and writes an uninstaller that removes every file it
 ; installed. Silent use:
 ;   Scorvane-...-setup.exe /S [/D=folder]      Uninstall.exe /S
