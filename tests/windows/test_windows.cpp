@@ -893,3 +893,45 @@ TEST(WindowsNotifyHere, StartAndTellNeitherCrashNorBlock) {
     }
     wxEntryCleanup();
 }
+
+// The system's own provider of the main window (UiaHostProviderFromHwnd, as
+// start_notifications() finds it), with Scorvane really in front: the
+// notification is raised on it, with the text, and the provider is given
+// back. Only the raising itself is recorded (wine has none to call).
+TEST(WindowsNotifyHere, TheSystemsProviderOfTheWindowCarriesTheNotification) {
+    static char name[] = "unit_tests";
+    static char* argv[] = {name, nullptr};
+    int argc = 1;
+    wxApp::SetInstance(new wxApp);
+    ASSERT_TRUE(wxEntryStart(argc, argv));
+    {
+        const wn::SystemCalls saved = wn::system_calls();
+        auto* frame = new wxFrame(nullptr, wxID_ANY, "Scorvane. By Tellurim");
+        auto* inner = new wxPanel(frame);
+        frame->Show();
+        HWND window = static_cast<HWND>(frame->GetHWND());
+        SetForegroundWindow(window);
+        ASSERT_EQ(GetForegroundWindow(), window) << "the window could not be brought in front";
+        start_notifications();
+        auto& calls = wn::system_calls();
+        ASSERT_TRUE(calls.host_provider) << "UiaHostProviderFromHwnd was not found";
+        SystemSeen seen;
+        system_seen = &seen;
+        calls.raise_notification = record_raise;
+        calls.toast = nullptr;
+        calls.balloon = [](wxWindow*, const wxString&, const wxString&) { return true; };
+        EXPECT_TRUE(tell_desktop(inner, news));
+        ASSERT_EQ(seen.raised.size(), 1u);
+        EXPECT_NE(seen.raised[0].provider, nullptr);
+        EXPECT_EQ(seen.raised[0].text, news_wide);
+        // Another program in front: nothing raised.
+        seen.raised.clear();
+        calls.foreground = GetDesktopWindow;
+        EXPECT_TRUE(tell_desktop(inner, news));
+        EXPECT_TRUE(seen.raised.empty());
+        system_seen = nullptr;
+        wn::system_calls() = saved;
+        frame->Destroy();
+    }
+    wxEntryCleanup();
+}

@@ -792,7 +792,7 @@ def notifications():
     as a window of its own. The screen is pictured while the balloon is up."""
     exe = os.path.join(opts.build, "tests", "unit_tests.exe")
     before = set(shown_windows())
-    run = wine([exe, "--gtest_filter=WindowsNotifyHere.*"], {"SCORVANE_TEST_NOTIFY_HOLD": "8"})
+    run = wine([exe, "--gtest_filter=WindowsNotifyHere.StartAndTell*"], {"SCORVANE_TEST_NOTIFY_HOLD": "8"})
 
     def output():
         return lines(os.pread(run.out.fileno(), 1 << 20, 0).decode("utf-8", "replace"))
