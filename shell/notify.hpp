@@ -11,8 +11,9 @@ class wxWindow;
 
 namespace scorvane {
 
-// Once at start, on the toolkit's main thread, before the first
-// notification. Windows: gives the process the application identity that
+// Once at start, on the toolkit's main thread, before the first window
+// shows (Windows takes the process's identity only then). Windows: gives the
+// process the application identity that
 // toasts are shown under (the one the installer's Start-menu shortcut
 // carries, written into that shortcut when it lacks it) and finds what the
 // system offers (toasts, UI Automation's notification); without this call
