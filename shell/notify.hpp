@@ -13,11 +13,11 @@ namespace scorvane {
 
 // Once at start, on the toolkit's main thread, before the first window
 // shows (Windows takes the process's identity only then). Windows: gives the
-// process the application identity that
-// toasts are shown under (the one the installer's Start-menu shortcut
-// carries, written into that shortcut when it lacks it) and finds what the
-// system offers (toasts, UI Automation's notification); without this call
-// only balloons of the notification area go out.
+// process the application identity that toasts are shown under (the one the
+// installer's Start-menu shortcut carries, written into that shortcut when it
+// lacks it) and finds what the system offers (toasts, UI Automation's
+// notification); without this call only balloons of the notification area
+// go out.
 void start_notifications();
 
 // Tells `text` (one sentence, "Goal for Alpha FC: Alpha FC 1, Beta FC 0.")
