@@ -417,9 +417,12 @@ TEST(FollowedList, KeptInTheSettingsFileBesideTheToken) {
     EXPECT_EQ(scorvane::save_followed(file, some_followed()), "");
     const auto read = scorvane::load_followed(file);
     EXPECT_EQ(read.teams, some_followed().teams);
-    std::ifstream in(dir.path / "scorvane.ini", std::ios::binary);
     std::stringstream text;
-    text << in.rdbuf();
+    {
+        // Closed before the file is replaced: Windows replaces no open file.
+        std::ifstream in(dir.path / "scorvane.ini", std::ios::binary);
+        text << in.rdbuf();
+    }
     EXPECT_EQ(text.str().substr(0, user_file.size()), user_file);
     EXPECT_EQ(scorvane::save_followed(file, {}), "");
     std::ifstream again(dir.path / "scorvane.ini", std::ios::binary);
