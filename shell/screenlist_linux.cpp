@@ -91,6 +91,15 @@ ScreenList::ScreenList(wxWindow* parent, wxWindowID id, long /*style: always a o
     AssociateModel(rows_);
     rows_->DecRef();  // the control holds it now
     Bind(wxEVT_DATAVIEW_ITEM_ACTIVATED, &ScreenList::OnActivated, this);
+    // The tree view takes Ctrl+F for its search, before the window's menu
+    // sees the key; here it is the menu's Follow. Typing still searches.
+    static const bool ctrl_f_to_menu = [] {
+        GtkBindingSet* keys = gtk_binding_set_by_class(g_type_class_ref(GTK_TYPE_TREE_VIEW));
+        gtk_binding_entry_remove(keys, GDK_KEY_f, GDK_CONTROL_MASK);
+        gtk_binding_entry_remove(keys, GDK_KEY_F, GDK_CONTROL_MASK);
+        return true;
+    }();
+    (void)ctrl_f_to_menu;
 }
 
 long ScreenList::InsertColumn(long col, const wxString& heading) {
