@@ -53,6 +53,16 @@ using namespace scorvane;
 
 namespace {
 
+// The toolkit started for one test, as the program starts it; the test ends
+// it with wxEntryCleanup().
+bool start_toolkit() {
+    static char name[] = "unit_tests";
+    static char* argv[] = {name, nullptr};
+    int argc = 1;
+    wxApp::SetInstance(new wxApp);
+    return wxEntryStart(argc, argv);
+}
+
 std::optional<std::string> env(const char* name) {
     const char* value = std::getenv(name);
     if (!value || !*value) return std::nullopt;
@@ -264,11 +274,7 @@ TEST(WindowsNetwork, CancelIsAtOnceWhileTheProxyLookupHangs) {
 const IID accessible_iid = {0x618736e0, 0x3c3d, 0x11cf, {0x81, 0x0c, 0x00, 0xaa, 0x00, 0x38, 0x9b, 0x71}};
 
 TEST(WindowsListName, TheListsNameReachesMSAA) {
-    static char name[] = "unit_tests";
-    static char* argv[] = {name, nullptr};
-    int argc = 1;
-    wxApp::SetInstance(new wxApp);
-    ASSERT_TRUE(wxEntryStart(argc, argv));
+    ASSERT_TRUE(start_toolkit());
     {
         auto* frame = new wxFrame(nullptr, wxID_ANY, "MSAA");
         auto* list = new ScreenList(frame, -1, wxLC_REPORT, "Screen Selection.");
@@ -316,11 +322,7 @@ TEST(WindowsToday, TheMenusAndTodaysMatches) {
     auto url = env("SCORVANE_TEST_TODAY_SERVICE");
     auto token = env("SCORVANE_TEST_TOKEN");
     if (!url || !token) GTEST_SKIP() << "the runner names a stand-in with a matchday moved onto today";
-    static char name[] = "unit_tests";
-    static char* argv[] = {name, nullptr};
-    int argc = 1;
-    wxApp::SetInstance(new wxApp);
-    ASSERT_TRUE(wxEntryStart(argc, argv));
+    ASSERT_TRUE(start_toolkit());
     {
         Client own;
         UseClient use(own);
@@ -391,11 +393,7 @@ TEST(WindowsCredentials, TheTokenMakesTheRoundTrip) {
 // Each field of the settings dialog is named by its label when a screen
 // reader asks its edit control through MSAA; the token's is masked.
 TEST(WindowsSettingsDialog, FieldsAreNamedByTheirLabels) {
-    static char name[] = "unit_tests";
-    static char* argv[] = {name, nullptr};
-    int argc = 1;
-    wxApp::SetInstance(new wxApp);
-    ASSERT_TRUE(wxEntryStart(argc, argv));
+    ASSERT_TRUE(start_toolkit());
     {
         scorvane::SettingsQuestion question;
         question.current.base_url = {"https://api.example.org/v4/", scorvane::Source::file, "the file"};
@@ -646,11 +644,7 @@ class WindowsNotify : public ::testing::Test {
 protected:
     void SetUp() override {
         saved_ = wn::system_calls();
-        static char name[] = "unit_tests";
-        static char* argv[] = {name, nullptr};
-        int argc = 1;
-        wxApp::SetInstance(new wxApp);
-        ASSERT_TRUE(wxEntryStart(argc, argv));
+        ASSERT_TRUE(start_toolkit());
         frame_ = new wxFrame(nullptr, wxID_ANY, "Scorvane. By Tellurim");
         inner_ = new wxPanel(frame_);
         frame_->Show();
@@ -848,11 +842,7 @@ TEST(WindowsNotifyShortcut, AShortcutToThisProgramIsGivenTheIdentity) {
 // With SCORVANE_TEST_NOTIFY_HOLD (seconds) the balloon is kept up that long,
 // for the runner to take a picture of the screen.
 TEST(WindowsNotifyHere, StartAndTellNeitherCrashNorBlock) {
-    static char name[] = "unit_tests";
-    static char* argv[] = {name, nullptr};
-    int argc = 1;
-    wxApp::SetInstance(new wxApp);
-    ASSERT_TRUE(wxEntryStart(argc, argv));
+    ASSERT_TRUE(start_toolkit());
     {
         const wn::SystemCalls saved = wn::system_calls();
         auto* frame = new wxFrame(nullptr, wxID_ANY, "Scorvane. By Tellurim");
@@ -899,11 +889,7 @@ TEST(WindowsNotifyHere, StartAndTellNeitherCrashNorBlock) {
 // notification is raised on it, with the text, and the provider is given
 // back. Only the raising itself is recorded (wine has none to call).
 TEST(WindowsNotifyHere, TheSystemsProviderOfTheWindowCarriesTheNotification) {
-    static char name[] = "unit_tests";
-    static char* argv[] = {name, nullptr};
-    int argc = 1;
-    wxApp::SetInstance(new wxApp);
-    ASSERT_TRUE(wxEntryStart(argc, argv));
+    ASSERT_TRUE(start_toolkit());
     {
         const wn::SystemCalls saved = wn::system_calls();
         auto* frame = new wxFrame(nullptr, wxID_ANY, "Scorvane. By Tellurim");
