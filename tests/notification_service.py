@@ -15,7 +15,9 @@ Prints "ready" on standard output once the name is owned; ends on SIGTERM,
 or with status 1 when another process owns the name."""
 import argparse
 import json
+import os
 import signal
+import subprocess
 import sys
 import time
 
@@ -150,6 +152,28 @@ class Service:
         if self.popups is not None:
             self.popups.hide(number)
         self.connection.emit_signal(None, PATH, NAME, "NotificationClosed", GLib.Variant("(uu)", (number, reason)))
+
+
+class Running:
+    """This service, started by a test on the session bus it runs in."""
+
+    def __init__(self, log, popups=False):
+        self.log = log
+        open(log, "w").close()
+        self.proc = subprocess.Popen([sys.executable, os.path.abspath(__file__), "--log", log]
+                                     + (["--popups"] if popups else []), stdout=subprocess.PIPE, text=True)
+        if self.proc.stdout.readline().strip() != "ready":
+            self.proc.wait(timeout=10)
+            raise SystemExit("the notification service did not start")
+
+    def notes(self):
+        """Every notification so far, in the order they came."""
+        with open(self.log, encoding="utf-8") as f:
+            return [json.loads(line) for line in f if line.endswith("\n")]
+
+    def stop(self):
+        self.proc.terminate()
+        self.proc.wait(timeout=10)
 
 
 def main():
