@@ -145,16 +145,20 @@ LocalDay add_days(LocalDay day, int days) {
     return from_calendar(date::year_month_day(date::sys_days(to_calendar(day)) + date::days(days)));
 }
 
+namespace {
+// The moment a local day starts. Midnight may fall into a gap of a clock
+// change: the moment the clock jumps over it then starts the day.
+date::sys_seconds day_start(LocalDay day) {
+    const date::local_seconds local{date::local_days{to_calendar(day)}};
+    return tz ? tz->to_sys(local, date::choose::earliest) : date::sys_seconds(local.time_since_epoch());
+}
+}  // namespace
+
+std::chrono::system_clock::time_point start_of(LocalDay day) { return day_start(day); }
+
 std::pair<std::string, std::string> utc_dates_of(LocalDay day) {
-    const date::local_days start{to_calendar(day)};
-    const date::local_days next = start + date::days(1);
-    // Midnight may fall into a gap of a clock change: the moment the clock
-    // jumps over it then starts (or ends) the day.
-    auto to_utc = [](date::local_seconds local) {
-        return tz ? tz->to_sys(local, date::choose::earliest) : date::sys_seconds(local.time_since_epoch());
-    };
-    const auto first = to_utc(date::local_seconds(start));
-    const auto last = to_utc(date::local_seconds(next)) - std::chrono::seconds(1);
+    const auto first = day_start(day);
+    const auto last = day_start(add_days(day, 1)) - std::chrono::seconds(1);
     auto text = [](date::sys_seconds moment) {
         const date::year_month_day ymd(date::floor<date::days>(moment));
         return std::to_string(static_cast<int>(ymd.year())) + "-" + norm(static_cast<unsigned>(ymd.month())) + "-" +

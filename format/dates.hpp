@@ -43,6 +43,9 @@ std::string day_in_words(LocalDay day);
 // The local day of a moment, and the day `days` later (or earlier).
 LocalDay local_day_of(std::chrono::system_clock::time_point when);
 LocalDay add_days(LocalDay day, int days);
+// The moment a local day begins (its midnight, or the moment the clock
+// jumps over a midnight that does not exist).
+std::chrono::system_clock::time_point start_of(LocalDay day);
 // The UTC dates ("2026-12-17", "2026-12-18") of the first and the last moment
 // of a local day: the dates to ask the service for to have all its matches.
 std::pair<std::string, std::string> utc_dates_of(LocalDay day);

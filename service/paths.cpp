@@ -13,7 +13,9 @@ std::string escape_piece(std::string_view text) {
     return result;
 }
 
-std::string build_path(std::initializer_list<PathPiece> pieces) {
+std::string build_path(std::initializer_list<PathPiece> pieces) { return build_path(std::vector(pieces)); }
+
+std::string build_path(const std::vector<PathPiece>& pieces) {
     std::string path;
     for (const auto& piece : pieces) path += piece.from_data ? escape_piece(piece.text) : piece.text;
     return path;

@@ -3,6 +3,7 @@
 #include <initializer_list>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "service/json.hpp"
 
@@ -24,6 +25,7 @@ private:
 };
 
 std::string build_path(std::initializer_list<PathPiece> pieces);
+std::string build_path(const std::vector<PathPiece>& pieces);
 
 // Percent-encodes everything but RFC 3986's unreserved characters.
 std::string escape_piece(std::string_view text);
@@ -55,5 +57,15 @@ inline std::string day_matches_path(const std::string& from, const std::string& 
 inline std::string team_matches_path(const Json& id, const std::string& season) {
     if (season.empty()) return build_path({"teams/", id, "/matches"});
     return build_path({"teams/", id, "/matches?season=", PathPiece::data(season)});
+}
+// Matches by their ids, in one request: "matches?ids=501,502".
+// Each id is a piece of data; the commas between them are ours.
+inline std::string matches_by_ids_path(const Json& ids) {
+    std::vector<PathPiece> pieces{"matches?ids="};
+    for (const Json& id : ids) {
+        if (pieces.size() > 1) pieces.emplace_back(",");
+        pieces.emplace_back(id);
+    }
+    return build_path(pieces);
 }
 }  // namespace scorvane

@@ -16,6 +16,9 @@ ListKey list_key(int key_code, int modifiers) {
             return mods == wxMOD_ALT ? ListKey::back : ListKey::none;
         case WXK_F5:
             return mods == wxMOD_NONE ? ListKey::refresh : ListKey::none;
+        case WXK_DELETE:
+        case WXK_NUMPAD_DELETE:
+            return mods == wxMOD_NONE ? ListKey::remove : ListKey::none;
         case 'C':
         case WXK_INSERT:
         case WXK_NUMPAD_INSERT:

@@ -8,6 +8,7 @@ enum class ListKey {
     back,     // Escape, Backspace, Alt+Left: what activating "Back." does
     refresh,  // F5: the screen's document fetched again, the screen rebuilt
     copy,     // Ctrl+C, Ctrl+Insert: the selected row's text to the clipboard
+    remove,   // Delete: the selected row's thing taken off its list, where a screen has one
 };
 
 // What a key press (a wxWidgets key code and wxMOD_* modifiers) asks of a list screen.

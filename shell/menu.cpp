@@ -21,6 +21,7 @@ enum MenuId {
     id_exit,
     id_today,
     id_team_matches,
+    id_follow,
     id_followed,
     id_keys,
     id_about,
@@ -34,6 +35,7 @@ void Mywin::make_menu_bar() {
     auto* go = new wxMenu;
     go->Append(id_today, "&Today's matches\tCtrl+T");
     go->Append(id_team_matches, "Team's &matches\tCtrl+M");
+    go->Append(id_follow, "F&ollow\tCtrl+F");
     go->Append(id_followed, "&Followed\tCtrl+L");
     auto* help = new wxMenu;
     help->Append(id_keys, "&Keys\tF1");
@@ -45,11 +47,13 @@ void Mywin::make_menu_bar() {
     SetMenuBar(bar);
     name_menu_bar(*bar, "Scorvane menu");
     bar->Enable(id_team_matches, false);
+    bar->Enable(id_follow, false);
 
     Bind(wxEVT_MENU, [this](wxCommandEvent&) { settings(); }, id_settings);
     Bind(wxEVT_MENU, [this](wxCommandEvent&) { endit(0); }, id_exit);
     Bind(wxEVT_MENU, [this](wxCommandEvent&) { today_matches(); }, id_today);
     Bind(wxEVT_MENU, [this](wxCommandEvent&) { team_matches(); }, id_team_matches);
+    Bind(wxEVT_MENU, [this](wxCommandEvent&) { follow(); }, id_follow);
     Bind(wxEVT_MENU, [this](wxCommandEvent&) { followed(); }, id_followed);
     Bind(wxEVT_MENU, [this](wxCommandEvent&) { keys(); }, id_keys);
     Bind(wxEVT_MENU, [this](wxCommandEvent&) { about(); }, id_about);
@@ -58,7 +62,10 @@ void Mywin::make_menu_bar() {
 void Mywin::screen_in_front(wxWindow* panel) {
     front = dynamic_cast<wxPanel*>(panel);
     // A team's matches are those of the team screen in front.
-    if (wxMenuBar* bar = GetMenuBar()) bar->Enable(id_team_matches, panel && panel == cpanel3.get());
+    if (wxMenuBar* bar = GetMenuBar()) {
+        bar->Enable(id_team_matches, panel && panel == cpanel3.get());
+        bar->Enable(id_follow, follows_on(panel));
+    }
 }
 
 void Mywin::settings() {

@@ -11,6 +11,7 @@
 
 #include "shell/colours.hpp"
 #include "shell/keys.hpp"
+#include "shell/notify.hpp"
 
 namespace scorvane {
 
@@ -52,12 +53,16 @@ void paint(wxPanel* panel) {
 }  // namespace
 
 Mywin::Mywin(wxWindow* parent, const wxString& title)
-    : wxFrame(parent, wxID_ANY, title, wxDefaultPosition, wxSize(350, 250), wxDEFAULT_FRAME_STYLE), quit(end_process) {
+    : wxFrame(parent, wxID_ANY, title, wxDefaultPosition, wxSize(350, 250), wxDEFAULT_FRAME_STYLE),
+      quit(end_process),
+      notify(tell_desktop),
+      watch_timer(this) {
     SetName("Scorvane.");
     Bind(wxEVT_SYS_COLOUR_CHANGED, &Mywin::recolour, this);
     readable_lists();
     make_menu_bar();
     setup_main();
+    start_watching();
 }
 
 void Mywin::showpanel(wxPanel* p) {
@@ -113,8 +118,8 @@ void Mywin::build_screen(ScreenSpec spec) {
     list->Select(first);
     list->Bind(wxEVT_LIST_ITEM_ACTIVATED, spec.handler, this);
     list->Bind(wxEVT_CHAR_HOOK, [this, list, &panel = spec.panel, &listref = spec.list, has_back,
-                                 refresh = spec.refresh](wxKeyEvent& event) {
-        list_key(event, *list, listref, panel, has_back, refresh);
+                                 refresh = spec.refresh, remove = spec.remove](wxKeyEvent& event) {
+        list_key(event, *list, listref, panel, has_back, refresh, remove);
     });
     list->SetName(wxString::FromUTF8(spec.name));
     vbox->Add(hbox1);
@@ -124,7 +129,7 @@ void Mywin::build_screen(ScreenSpec spec) {
 }
 
 void Mywin::list_key(wxKeyEvent& event, ScreenList& shown, ListRef& listref, PanelRef& panel, bool has_back,
-                     Refetch refresh) {
+                     Refetch refresh, Refetch remove) {
     ScreenList* list = &shown;
     const ListKey key = scorvane::list_key(event.GetKeyCode(), event.GetModifiers());
     // The keys act on the list of a screen still in place only; Escape and
@@ -139,6 +144,12 @@ void Mywin::list_key(wxKeyEvent& event, ScreenList& shown, ListRef& listref, Pan
             break;
         case ListKey::refresh:
             if (refresh) reload(panel, listref, refresh);
+            break;
+        case ListKey::remove:
+            if (remove)
+                (this->*remove)();
+            else
+                event.Skip();
             break;
         case ListKey::copy: {
             const long row = list->GetSelectedRow();

@@ -6,9 +6,11 @@
 #include <vector>
 
 #include "format/dates.hpp"
+#include "screens/follow/watch.hpp"
 
 #include <wx/frame.h>
 #include <wx/panel.h>
+#include <wx/timer.h>
 #include <wx/weakref.h>
 
 #include "service/json.hpp"
@@ -22,6 +24,7 @@ extern Doc competitions;
 using PanelRef = wxWeakRef<wxPanel>;
 using ListRef = wxWeakRef<ScreenList>;
 
+struct Answer;
 class Mywin;
 using Handler = void (Mywin::*)(wxListEvent&);
 // Fetches a screen's document again and, when that succeeds, builds the
@@ -40,6 +43,7 @@ struct ScreenSpec {
     std::string name;  // the list's name for assistive technology
     Refetch refresh = nullptr;  // F5; none on screens without a fetch of their own
     long selected = 0;          // the row selected first
+    Refetch remove = nullptr;   // Delete on a row; none on most screens
 };
 
 class Mywin : public wxFrame {
@@ -88,10 +92,14 @@ public:
     void refresh_day();
     void refresh_team_matches();
     void refresh_jumped_match();
-    // The keys and the followed teams and matches (screens/help/screens.cpp).
-    void keys();      // F1
-    void followed();  // Ctrl+L
+    // The keys (screens/help/screens.cpp).
+    void keys();  // F1
     void leave_help(wxListEvent& event);
+    // Following teams and matches (screens/follow/screens.cpp).
+    void follow();    // Ctrl+F: the team or match in front, or no longer
+    void followed();  // Ctrl+L
+    void view_followed(wxListEvent& event);
+    void unfollow_row();  // Delete on the Followed screen
 
     // Screens by level: panel and list.
     PanelRef panel, seasonpanel, coursespanel, cpanel, cpanel2, cpanel3, cpanel4;
@@ -155,15 +163,51 @@ public:
     // How "Exit." ends the process; replaceable so that tests can watch it.
     void (*quit)(int status);
 
+    // The watch over the followed teams and matches, the file they are kept
+    // in, and how often it looks while something happens.
+    Watch watch;
+    std::string followed_file;
+    Pace pace;
+    // How a change is told: the desktop's notifications (false: none could
+    // show it); replaceable so that tests can watch it.
+    bool (*notify)(wxWindow* window, const std::string& text);
+    // The texts told inside the window, the last one showing: where the
+    // desktop has no notification service.
+    std::vector<std::string> notices;
+
 private:
     // The construction every screen follows.
     void build_screen(ScreenSpec spec);
     // The keys every list screen answers (see shell/keys.hpp).
     void list_key(wxKeyEvent& event, ScreenList& list, ListRef& listref, PanelRef& panel, bool has_back,
-                  Refetch refresh);
+                  Refetch refresh, Refetch remove);
     // Runs `refresh` for the screen of `panel` in front; the screen it builds
     // takes the old one's place and keeps its selected row's position.
     void reload(PanelRef& panel, ListRef& list, Refetch refresh);
+    // The watch's checks: one at a time, by the client's background requests.
+    wxTimer watch_timer;
+    std::optional<Moment> watch_due;
+    bool checking = false;
+    void start_watching();
+    void schedule_check(std::optional<Moment> when);
+    void check_followed();
+    void checked(const Watch::Check& check, const Answer& answer);
+    // Tells one change: as a notification, else inside the window.
+    void tell(const std::string& text);
+    // The rows of the road in front that show a watched match, as it is now.
+    void show_latest();
+    // The Followed screen, its rows, and the team or match of each.
+    std::vector<FollowedRow> followed_shown;
+    void followed_screen(long selected);
+    // Follows or no longer follows, with the box that says so.
+    void toggle_follow(const Json& what, bool team);
+    void keep_followed();
+    // What Ctrl+F acts on in front: a team or a match; nothing for other screens.
+    std::optional<std::pair<Json, bool>> followable() const;
+    // Whether Ctrl+F works on the screen of `panel`: a team's or matches'.
+    bool follows_on(const wxWindow* panel) const;
+    bool match_details_shown = false;  // the details screen is a match's, not a position's
+
     // Screens built from what the window holds already (their fetching
     // operations and F5 share them).
     void groups_screen();

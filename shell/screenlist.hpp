@@ -76,6 +76,8 @@ public:
     // All rows at once (UTF-8), after the column; the column then fits the
     // widest row and the heading, so no row is cut short on screen.
     void SetRows(const std::vector<std::string>& rows);
+    // One row's text anew, the focus and the selection where they are.
+    void SetRowText(long row, const std::string& text);
     // Also names the list for assistive technology: the name a screen reader
     // asks the list for (MSAA's accName, and through it UI Automation's Name).
     void SetName(const wxString& name) override;
@@ -120,6 +122,8 @@ public:
     // no row itself (it would measure every row, in every list, again and
     // again). A list is not complete before its rows are set.
     void SetRows(std::vector<std::string> rows);
+    // One row's text anew, the focus and the selection where they are.
+    void SetRowText(long row, const std::string& text);
     // Gives the row the focused state (the tree view's cursor) and scrolls it into view.
     void Focus(long index);
     // Gives the row the selected state.

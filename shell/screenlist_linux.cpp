@@ -113,6 +113,13 @@ void ScreenList::SetRows(std::vector<std::string> rows) {
     InvalidateBestSize();
 }
 
+void ScreenList::SetRowText(long row, const std::string& text) {
+    if (row < 0 || static_cast<size_t>(row) >= rows_->texts.size()) return;
+    rows_->texts[static_cast<size_t>(row)] = text;
+    rows_->RowChanged(static_cast<unsigned>(row));
+    FitColumn();
+}
+
 void ScreenList::FitColumn() {
     wxDataViewColumn* column = GetColumnCount() ? GetColumn(0) : nullptr;
     if (!column) return;

@@ -81,6 +81,15 @@ ScreenList::ScreenList(wxWindow* parent, wxWindowID id, long style, const wxStri
     Bind(wxEVT_SIZE, &ScreenList::OnSize, this);
 }
 
+void ScreenList::SetRowText(long row, const std::string& text) {
+    if (row < 0 || row >= GetItemCount()) return;
+    SetItemText(row, wxString::FromUTF8(text));
+    // The column grows for a longer row, never shrinks for a shorter one.
+    SetColumnWidth(0, wxLIST_AUTOSIZE);
+    content_width_ = std::max(content_width_, GetColumnWidth(0));
+    SetColumnWidth(0, std::max(content_width_, GetClientSize().x));
+}
+
 void ScreenList::SetRows(const std::vector<std::string>& rows) {
     for (size_t i = 0; i < rows.size(); ++i) InsertItem(static_cast<long>(i), wxString::FromUTF8(rows[i]));
     if (GetColumnCount() > 0) {

@@ -126,6 +126,9 @@ TEST(Keys, EachKeyAndItsModifiers) {
         {WXK_F5, wxMOD_NONE, ListKey::refresh},
         {'C', wxMOD_CONTROL, ListKey::copy},
         {WXK_INSERT, wxMOD_CONTROL, ListKey::copy},
+        {WXK_DELETE, wxMOD_NONE, ListKey::remove},
+        {WXK_NUMPAD_DELETE, wxMOD_NONE, ListKey::remove},
+        {WXK_DELETE, wxMOD_SHIFT, ListKey::none},
         // The list's own keys, and the same keys with other modifiers, are not ours.
         {WXK_LEFT, wxMOD_NONE, ListKey::none},
         {WXK_LEFT, wxMOD_ALT | wxMOD_SHIFT, ListKey::none},

@@ -181,6 +181,8 @@ TEST(TodayPaths, DayAndTeamMatches) {
         {scorvane::team_matches_path(Json(57), ""), "teams/57/matches"},
         {scorvane::team_matches_path(Json("5/../x"), "2025"), "teams/5%2F..%2Fx/matches?season=2025"},
         {scorvane::team_matches_path(Json(), "2025"), "teams/None/matches?season=2025"},
+        {scorvane::matches_by_ids_path(Json::array({501, 502})), "matches?ids=501,502"},
+        {scorvane::matches_by_ids_path(Json::array({501, "7,8&x"})), "matches?ids=501,7%2C8%26x"},
     };
     for (const auto& [path, expected] : cases) EXPECT_EQ(path, expected);
 }

@@ -1,5 +1,5 @@
-// The keys screen and the followed teams and matches: list screens laid
-// over the screen in front, which their Back brings back.
+// The keys screen: a list screen laid over the screen in front, which its
+// Back brings back.
 #include "screens/help/rows.hpp"
 #include "shell/mywin.hpp"
 
@@ -15,14 +15,6 @@ void Mywin::keys() {
     if (shows(helplist, front, "Keys.")) return;
     jump();
     build_screen({helppanel, helplist, "Keys.", "Keys.", key_rows(), "Back.", &Mywin::leave_help, "Keys."});
-}
-
-// The followed teams and matches come with the following itself; till then
-// the screen has its Back only.
-void Mywin::followed() {
-    if (shows(helplist, front, "Followed.")) return;
-    jump();
-    build_screen({helppanel, helplist, "Followed.", "Followed.", {}, "Back.", &Mywin::leave_help, "Followed."});
 }
 
 void Mywin::leave_help(wxListEvent& event) {

@@ -59,6 +59,7 @@ void Mywin::viewmatch(wxListEvent& event) {
 // The level-4 details of a table position or of a match. Only a match's
 // details fetch anything again on F5: a position's figures come with the table.
 void Mywin::details_screen(std::vector<std::string> rows, Refetch refresh) {
+    match_details_shown = refresh != nullptr;
     build_screen({cpanel2, choices4, "Information.", "Information.", std::move(rows), "Back.", &Mywin::viewinfo2,
                   "Information.", refresh});
 }

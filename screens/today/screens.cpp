@@ -197,6 +197,11 @@ void Mywin::view_team_match(wxListEvent& event) {
     ScreenList* list = teammatcheslist.get();
     if (i < 0 || !list || !team_matches_doc) return;
     if (i == list->GetRowCount() - 1) {
+        // Opened from the Followed screen, with no team screen beneath.
+        if (!cpanel3.get()) {
+            jump_back();
+            return;
+        }
         drop(teammatchespanel);
         showpanel(cpanel3);
         focus(choices5);

@@ -1,0 +1,183 @@
+#include "screens/follow/watch.hpp"
+
+#include <algorithm>
+
+#include "screens/follow/news.hpp"
+#include "screens/today/rows.hpp"
+#include "service/paths.hpp"
+
+namespace scorvane {
+
+namespace {
+
+bool listed(const Json& list, const Json& id) {
+    return std::any_of(list.begin(), list.end(), [&id](const Json& entry) { return member(entry, "id") == id; });
+}
+
+void unlist(Json& list, const Json& id) {
+    list.erase(std::remove_if(list.begin(), list.end(), [&id](const Json& entry) { return member(entry, "id") == id; }),
+               list.end());
+}
+
+bool plays_for(const Json& match, const Json& teams) {
+    for (const char* key : {"homeTeam", "awayTeam"}) {
+        const Json& id = member(member(match, key), "id");
+        if (!is_null(id) && listed(teams, id)) return true;
+    }
+    return false;
+}
+
+// A timestamp of the service sorts as its text; a match without one last.
+bool kicks_off_before(const Json& a, const Json& b) {
+    const Json &x = member(a, "utcDate"), &y = member(b, "utcDate");
+    if (!y.is_string()) return x.is_string();
+    if (!x.is_string()) return false;
+    return x.get_ref<const std::string&>() < y.get_ref<const std::string&>();
+}
+
+std::string team_name(const Json& team) {
+    const Json& name = member(team, "name");
+    return is_null(name) ? "this team" : text_form(name);
+}
+
+bool on_day(const Json& match, LocalDay day) {
+    const Json& utc = member(match, "utcDate");
+    if (!utc.is_string()) return false;
+    try {
+        return local_time(utc.get_ref<const std::string&>()).day == day;
+    } catch (const bad_date&) {
+        return false;
+    }
+}
+
+}  // namespace
+
+Watch::Watch(Followed followed) : followed_(std::move(followed)), known_(followed_.matches) {}
+
+std::optional<Watch::Check> Watch::next_request(LocalDay today) const {
+    if (!followed_.teams.empty() && teams_day_ != today) {
+        const auto [from, to] = utc_dates_of(today);
+        return Check{day_matches_path(from, to), true};
+    }
+    Json ids = Json::array();
+    for (const Json& match : known_) ids.push_back(member(match, "id"));
+    if (ids.empty()) return std::nullopt;
+    return Check{matches_by_ids_path(ids), false};
+}
+
+Watch::Heard Watch::take(const Check& check, const Json& answer, LocalDay today) {
+    failures_ = 0;
+    failure_told_ = false;
+    Json after = Json::array();
+    if (check.day) {
+        // The day's matches of the followed teams join the watch, those over
+        // already untold; those of an earlier day leave it.
+        Json day = day_matches(answer, today);
+        for (const Json& match : day) {
+            const Json& id = member(match, "id");
+            if (is_null(id)) continue;
+            if (listed(known_, id) || (plays_for(match, followed_.teams) && !match_over(match)))
+                after.push_back(match);
+        }
+        known_.erase(std::remove_if(known_.begin(), known_.end(),
+                                    [&](const Json& match) {
+                                        const Json& id = member(match, "id");
+                                        return !listed(followed_.matches, id) && !listed(after, id);
+                                    }),
+                     known_.end());
+        teams_day_ = today;
+    } else {
+        after = items(answer, "matches");
+    }
+    News news = news_between(known_, after);
+    known_ = std::move(news.known);
+    Heard heard;
+    heard.texts = std::move(news.texts);
+    for (const Json& id : news.over)
+        if (listed(followed_.matches, id)) {
+            unlist(followed_.matches, id);
+            heard.followed_changed = true;
+        }
+    return heard;
+}
+
+std::optional<std::string> Watch::failed() {
+    if (++failures_ < failures_before_telling || failure_told_) return std::nullopt;
+    failure_told_ = true;
+    return std::string(cannot_follow_text);
+}
+
+std::optional<Moment> Watch::next(Moment now, const Pace& pace) const {
+    auto due = next_check(known_, now, pace);
+    if (followed_.teams.empty()) return due;
+    const LocalDay today = local_day_of(now);
+    if (teams_day_ != today) return now;
+    const Moment tomorrow = start_of(add_days(today, 1));
+    return due ? std::min(*due, tomorrow) : tomorrow;
+}
+
+bool Watch::toggle_team(const Json& team) {
+    const bool now = scorvane::toggle_team(followed_, team);
+    if (now) {
+        // The team's matches are found by the next check.
+        teams_day_.reset();
+    } else {
+        known_.erase(std::remove_if(known_.begin(), known_.end(),
+                                    [this](const Json& match) {
+                                        return !listed(followed_.matches, member(match, "id")) &&
+                                               !plays_for(match, followed_.teams);
+                                    }),
+                     known_.end());
+    }
+    return now;
+}
+
+bool Watch::toggle_match(const Json& match) {
+    const bool now = scorvane::toggle_match(followed_, match);
+    const Json& id = member(match, "id");
+    if (now) {
+        if (!listed(known_, id)) known_.push_back(match);
+    } else if (!plays_for(match, followed_.teams)) {
+        unlist(known_, id);
+    }
+    return now;
+}
+
+const Json* Watch::latest(const Json& id) const {
+    for (const Json* list : {&known_, &followed_.matches})
+        for (const Json& match : *list)
+            if (member(match, "id") == id) return &match;
+    return nullptr;
+}
+
+std::string team_follow_text(const Json& team, bool now_followed) {
+    if (!now_followed) return "You no longer follow " + team_name(team) + ".";
+    return "You now follow " + team_name(team) + ". Scorvane tells you of its matches while it runs.";
+}
+
+std::string match_follow_text(const Json& match, bool now_followed) {
+    return (now_followed ? "You now follow " : "You no longer follow ") + pairing(match, false) + ".";
+}
+
+std::string match_ended_text(const Json& match) {
+    return pairing(match, false) + " has ended: there is nothing more to tell of it.";
+}
+
+std::vector<FollowedRow> followed_rows(const Watch& watch, LocalDay today) {
+    std::vector<FollowedRow> rows;
+    Json teams = watch.followed().teams;
+    std::stable_sort(teams.begin(), teams.end(),
+                     [](const Json& a, const Json& b) { return team_name(a) < team_name(b); });
+    for (const Json& team : teams) rows.push_back({true, team, "Team: " + team_name(team)});
+    Json matches = Json::array();
+    for (const Json& kept : watch.followed().matches) {
+        const Json* latest = watch.latest(member(kept, "id"));
+        matches.push_back(latest ? *latest : kept);
+    }
+    std::stable_sort(matches.begin(), matches.end(), kicks_off_before);
+    for (const Json& match : matches)
+        rows.push_back({false, match, on_day(match, today) ? day_match_row(match) : team_match_row(match)});
+    return rows;
+}
+
+}  // namespace scorvane
