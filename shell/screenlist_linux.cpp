@@ -91,6 +91,17 @@ ScreenList::ScreenList(wxWindow* parent, wxWindowID id, long /*style: always a o
     AssociateModel(rows_);
     rows_->DecRef();  // the control holds it now
     Bind(wxEVT_DATAVIEW_ITEM_ACTIVATED, &ScreenList::OnActivated, this);
+    // Ctrl+F is the program's key (Go > Follow). The tree view binds it to
+    // opening its search box, and the toolkit offers a key to the focused
+    // list before the menu's keys: without this the menu never sees it.
+    // Typing a row's beginning still opens the search.
+    static const bool unbound = [] {
+        GtkBindingSet* keys = gtk_binding_set_by_class(g_type_class_peek(GTK_TYPE_TREE_VIEW));
+        gtk_binding_entry_remove(keys, GDK_KEY_f, GDK_CONTROL_MASK);
+        gtk_binding_entry_remove(keys, GDK_KEY_F, GDK_CONTROL_MASK);
+        return true;
+    }();
+    (void)unbound;
 }
 
 long ScreenList::InsertColumn(long col, const wxString& heading) {
