@@ -199,10 +199,11 @@ def check_notes(play):
     wanted = [(when, text) for when, texts in play.told() for text in texts]
     print("told:\n    " + "\n    ".join(bodies))
     check("the stand-in made changes to tell", len(wanted) >= 3, repr(wanted))
-    check("every change is told exactly once, in order", bodies == [t for _, t in wanted],
-          walk.row_difference(bodies, [t for _, t in wanted]))
     check("each notification is Scorvane's", all(n["summary"] == "Scorvane" for n in notes),
           repr({n["summary"] for n in notes}))
+    if not check("every change is told exactly once, in order", bodies == [t for _, t in wanted],
+                 walk.row_difference(bodies, [t for _, t in wanted])):
+        return
     late = [f"{text!r} {n['time'] - when:+.1f} s" for (when, text), n in zip(wanted, notes)
             if not when - 1.0 <= n["time"] <= when + LATE]
     check(f"each change is told within {LATE:.0f} s", not late, "; ".join(late))
