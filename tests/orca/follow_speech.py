@@ -99,7 +99,7 @@ def main():
     voice = Speech(work)
     orca = Orca(work)
     notices = Running(os.path.join(work, "notifications.jsonl"), popups=True)
-    standin = play = None
+    standin = play = said = None
     apps = []
     try:
         if check("Orca starts and speaks", wait(lambda: voice.said(), 60), f"see {work}/orca.err"):
@@ -113,6 +113,9 @@ def main():
                 if followed and check("the match was followed before its first goal",
                                       expect.shown_score(play.current().get("score")) in (None, (0, 0))):
                     hear_goal(voice, notices, play)
+                # Orca stops first: with the program's window gone, it may
+                # have no script to say goodbye with, and then hangs on.
+                said = orca.stop()
                 if window is not None:
                     close_window(window)
                     status, _, err = finish(app, speech.LIMIT)
@@ -127,8 +130,9 @@ def main():
             play.stop()
         if standin is not None:
             standin.stop()
+        if said is None:
+            said = orca.stop()
         notices.stop()
-        said = orca.stop()
         voice.stop()
 
     print("Orca said:\n    " + "\n    ".join(t for _, t in said))
