@@ -17,7 +17,7 @@ cleanup() {
 trap cleanup EXIT
 
 token=$(od -An -N16 -tx1 /dev/urandom | tr -d ' \n')
-SCORVANE_STANDIN_TOKEN=$token "$bin/scorvane-standin" --port 0 --today >"$work/standin.out" &
+SCORVANE_STANDIN_TOKEN=$token "$bin/scorvane-standin" --port 0 --today --live >"$work/standin.out" &
 standin_pid=$!
 for _ in $(seq 100); do
   grep -q 'listening on' "$work/standin.out" 2>/dev/null && break

@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Builds for Windows (when needed) and runs the Windows tests under wine: a
 # fresh throwaway wine prefix under /tmp and a private X display (Xvfb).
-#   bash scripts/test-windows.sh [--only unit,walk,program,zip,installer]
+#   bash scripts/test-windows.sh [--only unit,walk,program,network,notify,zip,installer]
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 out=${SCORVANE_WINDOWS_BUILD_DIR:-$root/build-windows}

@@ -143,6 +143,7 @@ public:
         std::optional<std::string> matches_season;
         LocalDay day;
         int num = 0;
+        bool match_details_shown = false;
     };
     struct Jump {
         Road below;

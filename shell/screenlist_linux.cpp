@@ -91,17 +91,15 @@ ScreenList::ScreenList(wxWindow* parent, wxWindowID id, long /*style: always a o
     AssociateModel(rows_);
     rows_->DecRef();  // the control holds it now
     Bind(wxEVT_DATAVIEW_ITEM_ACTIVATED, &ScreenList::OnActivated, this);
-    // Ctrl+F is the program's key (Go > Follow). The tree view binds it to
-    // opening its search box, and the toolkit offers a key to the focused
-    // list before the menu's keys: without this the menu never sees it.
-    // Typing a row's beginning still opens the search.
-    static const bool unbound = [] {
-        GtkBindingSet* keys = gtk_binding_set_by_class(g_type_class_peek(GTK_TYPE_TREE_VIEW));
+    // The tree view takes Ctrl+F for its search, before the window's menu
+    // sees the key; here it is the menu's Follow. Typing still searches.
+    static const bool ctrl_f_to_menu = [] {
+        GtkBindingSet* keys = gtk_binding_set_by_class(g_type_class_ref(GTK_TYPE_TREE_VIEW));
         gtk_binding_entry_remove(keys, GDK_KEY_f, GDK_CONTROL_MASK);
         gtk_binding_entry_remove(keys, GDK_KEY_F, GDK_CONTROL_MASK);
         return true;
     }();
-    (void)unbound;
+    (void)ctrl_f_to_menu;
 }
 
 long ScreenList::InsertColumn(long col, const wxString& heading) {

@@ -19,6 +19,7 @@
 #include "service/paths.hpp"
 #include "shell/atk_bridge.hpp"
 #include "shell/mywin.hpp"
+#include "shell/notify.hpp"
 #include "shell/program_icon.hpp"
 #include "shell/waiting.hpp"
 #include "shell/settings_dialog.hpp"
@@ -83,6 +84,9 @@ std::string settings_file() {
 int main() {
     Toolkit toolkit("Scorvane", "Scorvane");
     if (!toolkit.started()) return 1;
+    // Before any window: Windows takes the program's identity for its
+    // notifications only then.
+    start_notifications();
 
     // The wait box, also for the desktop's keyring, read before anything else.
     install_waiting();
@@ -115,6 +119,7 @@ int main() {
 int settings_program() {
     Toolkit toolkit("Scorvane settings", "scorvane-settings");
     if (!toolkit.started()) return 1;
+    start_notifications();
     install_waiting();  // the desktop's keyring may take its time
 
     change_settings(nullptr);

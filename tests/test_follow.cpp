@@ -15,6 +15,7 @@
 #include "screens/follow/followed.hpp"
 #include "screens/follow/news.hpp"
 #include "screens/follow/pacing.hpp"
+#include "screens/follow/watch.hpp"
 #include "screens/today/rows.hpp"
 #include "service/ini.hpp"
 #include "service/json.hpp"
@@ -416,9 +417,12 @@ TEST(FollowedList, KeptInTheSettingsFileBesideTheToken) {
     EXPECT_EQ(scorvane::save_followed(file, some_followed()), "");
     const auto read = scorvane::load_followed(file);
     EXPECT_EQ(read.teams, some_followed().teams);
-    std::ifstream in(dir.path / "scorvane.ini", std::ios::binary);
     std::stringstream text;
-    text << in.rdbuf();
+    {
+        // Closed before the file is replaced: Windows replaces no open file.
+        std::ifstream in(dir.path / "scorvane.ini", std::ios::binary);
+        text << in.rdbuf();
+    }
     EXPECT_EQ(text.str().substr(0, user_file.size()), user_file);
     EXPECT_EQ(scorvane::save_followed(file, {}), "");
     std::ifstream again(dir.path / "scorvane.ini", std::ios::binary);
@@ -447,6 +451,132 @@ TEST_F(FollowedRows, AKeptMatchShowsAsItsRowAndFollowsByItsId) {
     EXPECT_FALSE(scorvane::follows_match(followed, J("501")));
     EXPECT_TRUE(scorvane::toggle_team(followed, J(R"({"id": 57, "name": "Arsenal FC"})")));
     EXPECT_TRUE(scorvane::follows_team(followed, J("57")));
+}
+
+// ---------------------------------------------------------------------------
+
+using FollowWatch = BerlinTime;
+
+const scorvane::LocalDay thursday{2026, 12, 17};
+
+Json answer(std::initializer_list<Json> matches) { return Json{{"matches", Json(matches)}}; }
+// A match of another pairing: Chelsea at home to Everton, on Thursday evening.
+Json other(const std::string& status, long id, const std::string& utc = "2026-12-17T20:00:00Z") {
+    Json m = due(status, utc, id);
+    m["homeTeam"] = {{"id", 61}, {"name", "Chelsea FC"}};
+    m["awayTeam"] = {{"id", 62}, {"name", "Everton FC"}};
+    return m;
+}
+const Json arsenal = J(R"({"id": 57, "name": "Arsenal FC", "crest": "x"})");
+
+TEST_F(FollowWatch, OneRequestForAllThatIsFollowed) {
+    scorvane::Watch watch;
+    EXPECT_FALSE(watch.next_request(thursday));
+    watch.toggle_match(timed());
+    watch.toggle_match(other("TIMED", 777));
+    auto check = watch.next_request(thursday);
+    ASSERT_TRUE(check);
+    EXPECT_EQ(check->path, "matches?ids=501,777");
+    EXPECT_FALSE(check->day);
+    // A team: the day's matches once, to find its matches of the day.
+    watch.toggle_team(arsenal);
+    check = watch.next_request(thursday);
+    ASSERT_TRUE(check);
+    EXPECT_EQ(check->path, "matches?dateFrom=2026-12-16&dateTo=2026-12-17");
+    EXPECT_TRUE(check->day);
+    watch.take(*check, answer({timed(), other("TIMED", 778)}), thursday);
+    EXPECT_EQ(watch.next_request(thursday)->path, "matches?ids=501,777");
+    // The next day asks for its matches again.
+    EXPECT_TRUE(watch.next_request({2026, 12, 18})->day);
+}
+
+TEST_F(FollowWatch, ATeamsMatchesOfTheDayAreWatchedAndToldThoseOverAlreadyNot) {
+    scorvane::Watch watch;
+    watch.toggle_team(arsenal);
+    Json earlier = due("FINISHED", "2026-12-17T12:00:00Z", 499);
+    earlier["score"]["fullTime"] = {{"home", 1}, {"away", 0}};
+    const Json tomorrow = due("TIMED", "2026-12-18T19:00:00Z", 502);
+    // 23:30 UTC on the 16th is Thursday in Berlin; an answer may hold more
+    // than the day, by its UTC dates.
+    const Json thursday_early = due("TIMED", "2026-12-16T23:30:00Z", 503);
+    auto heard = watch.take({"", true}, answer({earlier, timed(), other("TIMED", 777), tomorrow, thursday_early}),
+                            thursday);
+    EXPECT_EQ(heard.texts, Texts{});
+    Json ids = Json::array();
+    for (const Json& m : watch.known()) ids.push_back(m["id"]);
+    EXPECT_EQ(ids, J("[503, 501]"));  // by kick-off
+    heard = watch.take({"", false}, answer({playing(1, 0), due("TIMED", "2026-12-16T23:30:00Z", 503)}), thursday);
+    EXPECT_EQ(heard.texts, (Texts{"Kick-off: " + A + " verses " + B + ".", "Goal for " + A + ": " + score(1, 0)}));
+    EXPECT_FALSE(heard.followed_changed);
+    // The team's match ends: told, and no longer watched; the team is still followed.
+    heard = watch.take({"", false}, answer({match("FINISHED", std::pair{1, 0})}), thursday);
+    EXPECT_EQ(heard.texts, Texts{"Full time: " + score(1, 0)});
+    EXPECT_EQ(watch.known().size(), 1u);
+    EXPECT_EQ(watch.followed().teams.size(), 1u);
+}
+
+TEST_F(FollowWatch, AFollowedMatchIsDroppedOnceItsEndIsTold) {
+    scorvane::Watch watch;
+    watch.toggle_match(playing(1, 1));
+    watch.toggle_match(other("TIMED", 777, "2026-12-24T20:00:00Z"));
+    // An answer that also holds a match not followed (unfollowed while the
+    // check was under way): nothing of it is told or watched.
+    auto heard = watch.take({"", false}, answer({match("FINISHED", std::pair{2, 1}), other("IN_PLAY", 778)}),
+                            thursday);
+    EXPECT_EQ(heard.texts, (Texts{"Goal for " + A + ": " + score(2, 1), "Full time: " + score(2, 1)}));
+    EXPECT_TRUE(heard.followed_changed);
+    EXPECT_EQ(watch.followed().matches.size(), 1u);
+    EXPECT_EQ(watch.known().size(), 1u);
+    EXPECT_EQ(watch.followed().matches[0]["id"], 777);
+}
+
+TEST_F(FollowWatch, FailuresAreToldOnceAfterFiveInARow) {
+    scorvane::Watch watch;
+    watch.toggle_match(playing(0, 0));
+    std::vector<std::optional<std::string>> said;
+    for (int i = 0; i < 7; ++i) said.push_back(watch.failed());
+    for (int i = 0; i < 7; ++i) EXPECT_EQ(said[i].has_value(), i == 4) << i;
+    EXPECT_EQ(said[4].value_or(""), "Scorvane cannot reach the service to follow your matches.");
+    // A check that succeeds starts the count anew.
+    watch.take({"", false}, answer({playing(0, 0)}), thursday);
+    for (int i = 0; i < 4; ++i) EXPECT_FALSE(watch.failed());
+    EXPECT_TRUE(watch.failed());
+}
+
+TEST_F(FollowWatch, NextCheckWithTeamsAtTheStartOfEachDay) {
+    const auto now = at("2026-12-17T18:00:00Z");  // 19:00 in Berlin
+    scorvane::Watch watch;
+    EXPECT_FALSE(watch.next(now, {}));
+    watch.toggle_team(arsenal);
+    // The day's matches are not known yet: at once.
+    EXPECT_EQ(watch.next(now, {}), now);
+    watch.take({"", true}, answer({}), thursday);
+    // None today: at the start of Friday in Berlin.
+    EXPECT_EQ(watch.next(now, {}), at("2026-12-17T23:00:00Z"));
+    watch.take({"", true}, answer({due("TIMED", "2026-12-17T18:05:00Z")}), thursday);
+    EXPECT_EQ(watch.next(now, {}), now + 1min);
+    // No longer followed: its match leaves the watch, nothing is due.
+    watch.toggle_team(arsenal);
+    EXPECT_FALSE(watch.next(now, {}));
+}
+
+TEST_F(FollowWatch, FollowedRowsAndBoxes) {
+    scorvane::Watch watch;
+    watch.toggle_match(other("TIMED", 777, "2026-12-24T20:00:00Z"));
+    watch.toggle_match(due("TIMED", "2026-12-17T19:00:00Z"));
+    watch.toggle_team(J(R"({"id": 62, "name": "Everton FC"})"));
+    watch.toggle_team(arsenal);
+    watch.take({"", true}, answer({playing(1, 0)}), thursday);
+    std::vector<std::string> rows;
+    for (const auto& row : scorvane::followed_rows(watch, thursday)) rows.push_back(row.text);
+    EXPECT_EQ(rows, (Texts{"Team: Arsenal FC", "Team: Everton FC",
+                           "In play: " + A + " 1, " + B + " 0. Premier League",
+                           "December 24th, 2026 at 21:00: Chelsea FC verses Everton FC. Premier League"}));
+    EXPECT_EQ(scorvane::team_follow_text(arsenal, true),
+              "You now follow Arsenal FC. Scorvane tells you of its matches while it runs.");
+    EXPECT_EQ(scorvane::team_follow_text(arsenal, false), "You no longer follow Arsenal FC.");
+    EXPECT_EQ(scorvane::match_follow_text(timed(), true), "You now follow " + A + " verses " + B + ".");
+    EXPECT_EQ(scorvane::match_follow_text(playing(2, 0), false), "You no longer follow " + A + " verses " + B + ".");
 }
 
 }  // namespace

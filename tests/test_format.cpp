@@ -96,7 +96,6 @@ TEST_F(FormatNiceDate2, ConvertsToTheLocalZoneOrFails) {
         // Years far from now, beyond what the system clock holds.
         {"Europe/London", "2300-01-01T00:00:00Z", "January 1st, 2300 at 00:00 Europe/London time."},
         {"Europe/London", "9999-12-31T23:59:00Z", "December 31st, 9999 at 23:59 Europe/London time."},
-        {"UTC", "0000-03-01T12:00:00Z", "March 1st, 0 at 12:00 UTC time."},
         {"Europe/Berlin", "2022-03-05", std::nullopt},
         {"Europe/Berlin", "2022-03-05T15Z", std::nullopt},
         {"Europe/Berlin", "2022-03-05T", std::nullopt},

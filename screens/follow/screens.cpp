@@ -203,7 +203,12 @@ void Mywin::start_watching() {
     followed_file = settings_file();
     watch = Watch(load_followed(followed_file));
     Bind(wxEVT_TIMER, [this](wxTimerEvent&) { check_followed(); }, watch_timer.GetId());
-    schedule_check(watch.next(Clock::now(), pace));
+    // What was kept may have changed while Scorvane did not run: a check
+    // due today goes out at once.
+    const Moment now = Clock::now();
+    auto next = watch.next(now, pace);
+    if (next && local_day_of(*next) == local_day_of(now)) next = now;
+    schedule_check(next);
 }
 
 void Mywin::schedule_check(std::optional<Moment> when) {

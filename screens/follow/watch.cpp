@@ -87,7 +87,10 @@ Watch::Heard Watch::take(const Check& check, const Json& answer, LocalDay today)
                      known_.end());
         teams_day_ = today;
     } else {
-        after = items(answer, "matches");
+        // Only what is watched now: a match unfollowed while the check was
+        // under way is in its answer still.
+        for (const Json& match : items(answer, "matches"))
+            if (listed(known_, member(match, "id"))) after.push_back(match);
     }
     News news = news_between(known_, after);
     known_ = std::move(news.known);

@@ -14,7 +14,9 @@ std::vector<std::string> key_rows() {
         "Ctrl+C or Ctrl+Insert: copies the selected row.",
         "Ctrl+T: today's matches.",
         "Ctrl+M: the matches of the team on the screen.",
+        "Ctrl+F: follows the team or match on the screen, or no longer.",
         "Ctrl+L: the teams and matches you follow.",
+        "Delete: on the teams and matches you follow, no longer follows the selected one.",
         "F10 or Alt: the menu bar.",
         "F1: these keys.",
     };

@@ -36,7 +36,7 @@ void Mywin::jump() {
     r.daylist = daylist, r.teammatcheslist = teammatcheslist, r.helplist = helplist;
     r.match = match, r.team = team, r.day_matches_doc = day_matches_doc, r.team_matches_doc = team_matches_doc;
     r.season = season, r.team_matches_source = team_matches_source, r.match_source = match_source;
-    r.matches_season = matches_season, r.day = day, r.num = num;
+    r.matches_season = matches_season, r.day = day, r.num = num, r.match_details_shown = match_details_shown;
     j.from = front;
     j.from_list = list_of(front.get());
     jumps.push_back(std::move(j));
@@ -60,7 +60,7 @@ void Mywin::jump_back() {
     daylist = r.daylist, teammatcheslist = r.teammatcheslist, helplist = r.helplist;
     match = r.match, team = r.team, day_matches_doc = r.day_matches_doc, team_matches_doc = r.team_matches_doc;
     season = r.season, team_matches_source = r.team_matches_source, match_source = r.match_source;
-    matches_season = r.matches_season, day = r.day, num = r.num;
+    matches_season = r.matches_season, day = r.day, num = r.num, match_details_shown = r.match_details_shown;
     // The road's screens go; the one whose Back is being handled last, so
     // that it outlives its event.
     bool front_on_road = false;

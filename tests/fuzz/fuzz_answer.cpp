@@ -10,6 +10,7 @@
 #include <fcntl.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <cstddef>
 #include <cstdint>
 #include <string>
@@ -18,6 +19,8 @@
 
 #include "format/dates.hpp"
 #include "screens/competitions/rows.hpp"
+#include "screens/follow/news.hpp"
+#include "screens/follow/watch.hpp"
 #include "screens/matches/rows.hpp"
 #include "screens/standings/rows.hpp"
 #include "screens/teams/rows.hpp"
@@ -140,6 +143,30 @@ void as_day_and_team_matches(const Json& doc) {
     use(team_matches_path(member(doc, "id"), match_season(first)));
 }
 
+// The answer as the watch over followed matches takes it: a few of its
+// matches and the first one's home team followed, the answer taken as a
+// day's matches and twice by ids, the Followed screen's rows, when the next
+// check is due and what it asks for; and the news from no match to these.
+void as_followed(const Json& doc) {
+    const Json& matches = items(doc, "matches");
+    Followed followed;
+    for (const Json& match : matches) {
+        if (followed.matches.size() >= 3) break;
+        if (!is_null(member(match, "id"))) toggle_match(followed, match);
+    }
+    if (!matches.empty() && !is_null(member(member(matches[0], "homeTeam"), "id")))
+        toggle_team(followed, member(matches[0], "homeTeam"));
+    Watch watch(followed);
+    const LocalDay day{2026, 12, 17};
+    for (bool day_answer : {true, false, false}) {
+        use(watch.take({"", day_answer}, doc, day).texts);
+        use(followed_rows(watch, day).empty() ? "" : followed_rows(watch, day).front().text);
+    }
+    watch.next(std::chrono::system_clock::time_point(std::chrono::hours(24 * 20'804)), Pace{});
+    if (auto check = watch.next_request(day)) use(check->path);
+    use(news_between(Json::array(), matches).texts);
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
@@ -171,6 +198,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     as_matches(d);
     as_team(d);
     as_day_and_team_matches(d);
+    as_followed(d);
     use(person_rows(d));
     use(competition_path(d));
     use(team_path(member(d, "id"), text_form(member(d, "name"))));

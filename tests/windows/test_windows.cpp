@@ -2,7 +2,8 @@
 // CLDR table, the zone data beside the program, the settings file in
 // %APPDATA%, the token in Credential Manager, the service client on Windows'
 // sockets and TLS, the way the user's proxy settings give it, and what MSAA
-// reads of the list and the settings dialog.
+// reads of the list and the settings dialog, and how the news of followed
+// matches reach the desktop (toast, balloon, UI Automation).
 #include <gtest/gtest.h>
 
 #include <chrono>
@@ -18,11 +19,16 @@
 #include <wx/frame.h>
 #include <wx/menu.h>
 #include <wx/init.h>
+#include <wx/panel.h>
 #include <wx/textctrl.h>
 
 #include <windows.h>
 
+#include <msxml2.h>
 #include <oleacc.h>
+#include <propsys.h>
+#include <shobjidl.h>
+#include <uiautomationcore.h>
 #include <wincred.h>
 
 #include <date/tz.h>
@@ -35,6 +41,8 @@
 #include "service/request.hpp"
 #include "service/paths.hpp"
 #include "shell/mywin.hpp"
+#include "shell/notify.hpp"
+#include "shell/notify_windows.hpp"
 #include "shell/screenlist.hpp"
 #include "shell/settings_dialog.hpp"
 #include "shell/startup.hpp"
@@ -435,6 +443,495 @@ TEST(WindowsSettingsDialog, FieldsAreNamedByTheirLabels) {
         // The address kept is shown.
         EXPECT_EQ(fields[0]->GetValue(), "https://api.example.org/v4/");
         dialog->Destroy();
+    }
+    wxEntryCleanup();
+}
+
+// ---- The news of followed matches on the desktop ----------------------------
+
+namespace {
+
+namespace wn = scorvane::windows_notify;
+
+// One piece of news with a letter beyond ASCII and an ampersand, as the
+// service's team names have them.
+const std::string news = "Goal for 1. FC K\xc3\xb6ln: 1. FC K\xc3\xb6ln 2, Brighton & Hove Albion FC 1.";
+const std::wstring news_wide = L"Goal for 1. FC K\u00f6ln: 1. FC K\u00f6ln 2, Brighton & Hove Albion FC 1.";
+
+// A UI Automation provider that only counts its references: handed out in
+// the place of the window's own, so that the test sees what the
+// notification is raised on and that it is given back.
+class CountedProvider : public IRawElementProviderSimple {
+public:
+    LONG refs = 1;
+    HRESULT STDMETHODCALLTYPE QueryInterface(REFIID iid, void** out) override {
+        if (iid == IID_IUnknown || iid == IID_IRawElementProviderSimple) {
+            *out = this;
+            AddRef();
+            return S_OK;
+        }
+        *out = nullptr;
+        return E_NOINTERFACE;
+    }
+    ULONG STDMETHODCALLTYPE AddRef() override { return static_cast<ULONG>(++refs); }
+    ULONG STDMETHODCALLTYPE Release() override { return static_cast<ULONG>(--refs); }
+    HRESULT STDMETHODCALLTYPE get_ProviderOptions(ProviderOptions* options) override {
+        *options = ProviderOptions_ServerSideProvider;
+        return S_OK;
+    }
+    HRESULT STDMETHODCALLTYPE GetPatternProvider(PATTERNID, IUnknown** out) override {
+        *out = nullptr;
+        return S_OK;
+    }
+    HRESULT STDMETHODCALLTYPE GetPropertyValue(PROPERTYID, VARIANT* out) override {
+        VariantInit(out);
+        return S_OK;
+    }
+    HRESULT STDMETHODCALLTYPE get_HostRawElementProvider(IRawElementProviderSimple** out) override {
+        *out = nullptr;
+        return S_OK;
+    }
+};
+
+// What reached the system, call by call.
+struct Raised {
+    IRawElementProviderSimple* provider;
+    int kind, processing;
+    std::wstring text, activity;
+};
+struct SystemSeen {
+    std::vector<HWND> hosts;
+    std::vector<Raised> raised;
+    std::vector<std::pair<std::wstring, std::wstring>> toasts;  // identity, XML
+    std::vector<std::pair<std::string, std::string>> balloons;  // title, text
+    CountedProvider provider;
+    HWND front = nullptr;
+    std::optional<HRESULT> toast_answer;  // none: no toasts on this system
+    bool balloon_answer = true;
+};
+SystemSeen* system_seen = nullptr;
+
+HRESULT WINAPI record_host(HWND window, IRawElementProviderSimple** provider) {
+    system_seen->hosts.push_back(window);
+    system_seen->provider.AddRef();
+    *provider = &system_seen->provider;
+    return S_OK;
+}
+
+HRESULT WINAPI record_raise(IRawElementProviderSimple* provider, int kind, int processing, BSTR text, BSTR activity) {
+    system_seen->raised.push_back({provider, kind, processing, std::wstring(text, SysStringLen(text)),
+                                   std::wstring(activity, SysStringLen(activity))});
+    return S_OK;
+}
+
+HWND WINAPI front_window() { return system_seen->front; }
+
+// The text of an XML document as a real parser (MSXML) reads it; "(not
+// XML)" when it does not load.
+std::wstring xml_text(const std::wstring& xml) {
+    const CLSID dom_document60 = {0x88d96a05, 0xf192, 0x11d4, {0xa6, 0x5f, 0x00, 0x40, 0x96, 0x32, 0x51, 0xe5}};
+    const IID xml_dom_document = {0x2933bf81, 0x7b36, 0x11d2, {0xb2, 0x0e, 0x00, 0xc0, 0x4f, 0x98, 0x3e, 0x60}};
+    IXMLDOMDocument* document = nullptr;
+    if (FAILED(CoCreateInstance(dom_document60, nullptr, CLSCTX_INPROC_SERVER, xml_dom_document,
+                                reinterpret_cast<void**>(&document))))
+        return L"(no XML parser)";
+    std::wstring out = L"(not XML)";
+    BSTR source = SysAllocStringLen(xml.data(), static_cast<UINT>(xml.size()));
+    VARIANT_BOOL loaded = VARIANT_FALSE;
+    IXMLDOMElement* root = nullptr;
+    if (SUCCEEDED(document->loadXML(source, &loaded)) && loaded == VARIANT_TRUE &&
+        SUCCEEDED(document->get_documentElement(&root)) && root) {
+        BSTR text = nullptr;
+        if (SUCCEEDED(root->get_text(&text)) && text) out = std::wstring(text, SysStringLen(text));
+        SysFreeString(text);
+        root->Release();
+    }
+    SysFreeString(source);
+    document->Release();
+    return out;
+}
+
+// The identity a shortcut carries, read from its file; "(none)" without.
+std::wstring shortcut_identity(const std::wstring& link) {
+    const PROPERTYKEY app_user_model_id = {{0x9f4c2855, 0x9f79, 0x4b39, {0xa8, 0xd0, 0xe1, 0xd4, 0x2d, 0xe1, 0xd5, 0xf3}}, 5};
+    IShellLinkW* shortcut = nullptr;
+    if (FAILED(CoCreateInstance(CLSID_ShellLink, nullptr, CLSCTX_INPROC_SERVER, IID_IShellLinkW,
+                                reinterpret_cast<void**>(&shortcut))))
+        return L"(no shell link)";
+    std::wstring out = L"(unreadable)";
+    IPersistFile* file = nullptr;
+    IPropertyStore* properties = nullptr;
+    if (SUCCEEDED(shortcut->QueryInterface(IID_IPersistFile, reinterpret_cast<void**>(&file))) &&
+        SUCCEEDED(shortcut->QueryInterface(IID_IPropertyStore, reinterpret_cast<void**>(&properties))) &&
+        SUCCEEDED(file->Load(link.c_str(), STGM_READ))) {
+        PROPVARIANT value;
+        PropVariantInit(&value);
+        out = L"(none)";
+        if (SUCCEEDED(properties->GetValue(app_user_model_id, &value)) && value.vt == VT_LPWSTR && value.pwszVal)
+            out = value.pwszVal;
+        PropVariantClear(&value);
+    }
+    if (properties) properties->Release();
+    if (file) file->Release();
+    shortcut->Release();
+    return out;
+}
+
+// Makes the shortcut `link` to `target`, carrying `identity` unless empty.
+bool make_shortcut(const std::wstring& link, const std::wstring& target, const std::wstring& identity) {
+    const PROPERTYKEY app_user_model_id = {{0x9f4c2855, 0x9f79, 0x4b39, {0xa8, 0xd0, 0xe1, 0xd4, 0x2d, 0xe1, 0xd5, 0xf3}}, 5};
+    IShellLinkW* shortcut = nullptr;
+    if (FAILED(CoCreateInstance(CLSID_ShellLink, nullptr, CLSCTX_INPROC_SERVER, IID_IShellLinkW,
+                                reinterpret_cast<void**>(&shortcut))))
+        return false;
+    bool ok = SUCCEEDED(shortcut->SetPath(target.c_str()));
+    if (ok && !identity.empty()) {
+        IPropertyStore* properties = nullptr;
+        ok = SUCCEEDED(shortcut->QueryInterface(IID_IPropertyStore, reinterpret_cast<void**>(&properties)));
+        if (ok) {
+            PROPVARIANT value;
+            PropVariantInit(&value);
+            value.vt = VT_LPWSTR;
+            value.pwszVal = const_cast<wchar_t*>(identity.c_str());
+            ok = SUCCEEDED(properties->SetValue(app_user_model_id, value)) && SUCCEEDED(properties->Commit());
+            properties->Release();
+        }
+    }
+    IPersistFile* file = nullptr;
+    ok = ok && SUCCEEDED(shortcut->QueryInterface(IID_IPersistFile, reinterpret_cast<void**>(&file))) &&
+         SUCCEEDED(file->Save(link.c_str(), TRUE));
+    if (file) file->Release();
+    shortcut->Release();
+    return ok;
+}
+
+std::wstring this_program() {
+    wchar_t path[MAX_PATH];
+    const DWORD length = GetModuleFileNameW(nullptr, path, MAX_PATH);
+    return std::wstring(path, length);
+}
+
+}  // namespace
+
+TEST(WindowsNotifyToast, TheToastCarriesTheTitleAndTheTextAsXML) {
+    const std::wstring head = L"<toast><visual><binding template=\"ToastText02\"><text id=\"1\">Scorvane</text><text id=\"2\">";
+    const std::wstring tail = L"</text></binding></visual></toast>";
+    struct Case {
+        std::string text;
+        std::wstring in_xml, read_back;
+    };
+    const std::vector<Case> cases = {
+        {"Kick-off: Alpha FC verses Beta FC.", L"Kick-off: Alpha FC verses Beta FC.", L"Kick-off: Alpha FC verses Beta FC."},
+        {news, L"Goal for 1. FC K\u00f6ln: 1. FC K\u00f6ln 2, Brighton &amp; Hove Albion FC 1.", news_wide},
+        {"Full time: <A> 1, \"B\" 'C' 2.", L"Full time: &lt;A&gt; 1, &quot;B&quot; &apos;C&apos; 2.",
+         L"Full time: <A> 1, \"B\" 'C' 2."},
+        // A control character would make the whole document fail to load.
+        {"Half time:\x01 A 0,\nB 0.", L"Half time:  A 0, B 0.", L"Half time:  A 0, B 0."},
+        // Beyond the basic plane: a surrogate pair, kept whole.
+        {"Goal for \xf0\x9f\x8f\x86 FC.", L"Goal for \U0001F3C6 FC.", L"Goal for \U0001F3C6 FC."},
+    };
+    const HRESULT com = CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.text);
+        const std::wstring xml = wn::toast_xml("Scorvane", c.text);
+        EXPECT_EQ(xml, head + c.in_xml + tail);
+        EXPECT_EQ(xml_text(xml), L"Scorvane" + c.read_back);
+    }
+    if (SUCCEEDED(com)) CoUninitialize();
+}
+
+// The news as tell_desktop() gives them to the system: the calls themselves
+// are recorders (system_calls()), everything before them is the program's.
+class WindowsNotify : public ::testing::Test {
+protected:
+    void SetUp() override {
+        saved_ = wn::system_calls();
+        static char name[] = "unit_tests";
+        static char* argv[] = {name, nullptr};
+        int argc = 1;
+        wxApp::SetInstance(new wxApp);
+        ASSERT_TRUE(wxEntryStart(argc, argv));
+        frame_ = new wxFrame(nullptr, wxID_ANY, "Scorvane. By Tellurim");
+        inner_ = new wxPanel(frame_);
+        frame_->Show();
+        system_seen = &seen_;
+        auto& calls = wn::system_calls();
+        calls.host_provider = record_host;
+        calls.raise_notification = record_raise;
+        calls.foreground = front_window;
+        calls.toast = [](const wchar_t* app, const std::wstring& xml) -> HRESULT {
+            system_seen->toasts.emplace_back(app, xml);
+            return system_seen->toast_answer.value_or(E_UNEXPECTED);
+        };
+        calls.balloon = [](wxWindow*, const wxString& title, const wxString& text) {
+            system_seen->balloons.emplace_back(title.utf8_string(), text.utf8_string());
+            return system_seen->balloon_answer;
+        };
+    }
+    void TearDown() override {
+        wn::system_calls() = saved_;
+        system_seen = nullptr;
+        if (frame_) frame_->Destroy();
+        wxEntryCleanup();
+    }
+    HWND frame_window() const { return static_cast<HWND>(frame_->GetHWND()); }
+    // No toasts on this system, as before Windows 8.
+    void without_toasts() { wn::system_calls().toast = nullptr; }
+
+    SystemSeen seen_;
+    wxFrame* frame_ = nullptr;
+    wxPanel* inner_ = nullptr;
+
+private:
+    wn::SystemCalls saved_;
+};
+
+TEST_F(WindowsNotify, InFrontTheNewsIsRaisedForScreenReadersOnTheMainWindow) {
+    without_toasts();
+    seen_.front = frame_window();
+    // Given a window inside the main window, as a screen's list is.
+    EXPECT_TRUE(tell_desktop(inner_, news));
+    ASSERT_EQ(seen_.hosts.size(), 1u);
+    EXPECT_EQ(seen_.hosts[0], frame_window());
+    ASSERT_EQ(seen_.raised.size(), 1u);
+    const Raised& raised = seen_.raised[0];
+    EXPECT_EQ(raised.provider, &seen_.provider);
+    EXPECT_EQ(raised.kind, 4) << "NotificationKind_Other";
+    EXPECT_EQ(raised.processing, 0) << "NotificationProcessing_ImportantAll: every piece of news spoken, none dropped";
+    EXPECT_EQ(raised.text, news_wide);
+    EXPECT_FALSE(raised.activity.empty());
+    EXPECT_EQ(seen_.provider.refs, 1) << "the window's provider was not given back";
+    // And on the desktop as well, for when the user looks away.
+    ASSERT_EQ(seen_.balloons.size(), 1u);
+    EXPECT_EQ(seen_.balloons[0].first, "Scorvane");
+    EXPECT_EQ(seen_.balloons[0].second, news);
+}
+
+TEST_F(WindowsNotify, TheScreenReaderNotificationOnlyWhileScorvaneIsInFront) {
+    without_toasts();
+    auto* box = new wxFrame(nullptr, wxID_ANY, "Scorvane");  // a message box of Scorvane's, say
+    box->Show();
+    // The desktop's own window belongs to another process (the shell).
+    HWND desktop = GetDesktopWindow();
+    DWORD desktop_process = 0;
+    GetWindowThreadProcessId(desktop, &desktop_process);
+    ASSERT_NE(desktop_process, GetCurrentProcessId());
+    struct Case {
+        const char* what;
+        HWND front;
+        bool raised;
+    };
+    const std::vector<Case> cases = {
+        {"the main window in front", frame_window(), true},
+        {"another window of Scorvane's in front", static_cast<HWND>(box->GetHWND()), true},
+        {"another program's window in front", desktop, false},
+        {"no window in front", nullptr, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        seen_.raised.clear();
+        seen_.balloons.clear();
+        seen_.front = c.front;
+        EXPECT_TRUE(tell_desktop(frame_, news));
+        EXPECT_EQ(seen_.raised.size(), c.raised ? 1u : 0u);
+        EXPECT_EQ(seen_.balloons.size(), 1u) << "the desktop's notification goes out in front or not";
+    }
+    box->Destroy();
+}
+
+TEST_F(WindowsNotify, WithoutUIAutomationsNotificationTheNewsStillGoOut) {
+    // Before Windows 10 version 1709, and under wine, the call is missing.
+    without_toasts();
+    seen_.front = frame_window();
+    for (bool host : {false, true}) {
+        SCOPED_TRACE(host ? "the host provider alone" : "neither call");
+        seen_.balloons.clear();
+        seen_.hosts.clear();
+        wn::system_calls().host_provider = host ? record_host : nullptr;
+        wn::system_calls().raise_notification = nullptr;
+        EXPECT_TRUE(tell_desktop(frame_, news));
+        EXPECT_EQ(seen_.balloons.size(), 1u);
+        EXPECT_TRUE(seen_.raised.empty());
+        EXPECT_EQ(seen_.provider.refs, 1);
+    }
+}
+
+TEST_F(WindowsNotify, AToastFirstThenABalloonElseTheWindowTellsIt) {
+    struct Case {
+        const char* what;
+        std::optional<HRESULT> toast;  // none: no toasts on this system
+        bool balloon;
+        bool told;
+        size_t toasts, balloons;
+    };
+    const std::vector<Case> cases = {
+        {"a toast shown", S_OK, true, true, 1, 0},
+        {"no toasts here, a balloon shown", std::nullopt, true, true, 0, 1},
+        {"the toast failed, a balloon shown", E_FAIL, true, true, 1, 1},
+        {"the toast failed, no notification area", E_FAIL, false, false, 1, 1},
+        {"no toasts, no notification area", std::nullopt, false, false, 0, 1},
+        // The user turned Scorvane's notifications off: no balloon against it.
+        {"notifications turned off", wn::toasts_turned_off, true, false, 1, 0},
+    };
+    seen_.front = nullptr;
+    const auto toast_call = wn::system_calls().toast;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        seen_.toasts.clear();
+        seen_.balloons.clear();
+        seen_.toast_answer = c.toast;
+        seen_.balloon_answer = c.balloon;
+        wn::system_calls().toast = c.toast ? toast_call : nullptr;
+        EXPECT_EQ(tell_desktop(frame_, news), c.told);
+        ASSERT_EQ(seen_.toasts.size(), c.toasts);
+        ASSERT_EQ(seen_.balloons.size(), c.balloons);
+        if (c.toasts) {
+            EXPECT_EQ(seen_.toasts[0].first, L"Tellurim.Scorvane");
+            EXPECT_EQ(seen_.toasts[0].second, wn::toast_xml("Scorvane", news));
+        }
+        if (c.balloons) {
+            EXPECT_EQ(seen_.balloons[0], std::make_pair(std::string("Scorvane"), news));
+        }
+    }
+}
+
+// The Start-menu shortcut's identity, which Windows needs to show the
+// program's toasts: written into a shortcut to this program that lacks it,
+// never into another program's.
+TEST(WindowsNotifyShortcut, AShortcutToThisProgramIsGivenTheIdentity) {
+    const HRESULT com = CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED);
+    wchar_t temp[MAX_PATH];
+    ASSERT_GT(GetTempPathW(MAX_PATH, temp), 0u);
+    const std::wstring folder = std::wstring(temp) + L"scorvane-shortcuts-" + std::to_wstring(GetCurrentProcessId());
+    ASSERT_TRUE(CreateDirectoryW(folder.c_str(), nullptr) || GetLastError() == ERROR_ALREADY_EXISTS);
+    wchar_t system[MAX_PATH];
+    ASSERT_GT(GetSystemDirectoryW(system, MAX_PATH), 0u);
+    const std::wstring other_program = std::wstring(system) + L"\\notepad.exe";
+    struct Case {
+        const wchar_t* name;
+        std::wstring target, identity;
+        bool has;
+        std::wstring after;
+    };
+    const std::vector<Case> cases = {
+        {L"ours without", this_program(), L"", true, L"Tellurim.Scorvane"},
+        {L"ours with another", this_program(), L"Someone.Else", true, L"Tellurim.Scorvane"},
+        {L"ours with it", this_program(), L"Tellurim.Scorvane", true, L"Tellurim.Scorvane"},
+        {L"another program's", other_program, L"", false, L"(none)"},
+        {L"another program's with another", other_program, L"Someone.Else", false, L"Someone.Else"},
+    };
+    // Wine's shortcuts accept the property and do not keep it: there no
+    // shortcut carries the identity, and none must be taken to (the toasts
+    // would go nowhere).
+    const std::wstring probe = folder + L"\\probe.lnk";
+    const bool kept = make_shortcut(probe, other_program, L"Probe.Identity") && shortcut_identity(probe) == L"Probe.Identity";
+    DeleteFileW(probe.c_str());
+    std::printf("this system's shortcuts %s the identity\n", kept ? "keep" : "do not keep");
+    for (const auto& c : cases) {
+        SCOPED_TRACE(wxString(c.name).utf8_string());
+        const std::wstring link = folder + L"\\" + c.name + L".lnk";
+        ASSERT_TRUE(make_shortcut(link, c.target, c.identity));
+        EXPECT_EQ(wn::shortcut_has_identity(link, this_program()), kept && c.has);
+        if (kept) {
+            EXPECT_EQ(shortcut_identity(link), c.after);
+        }
+        DeleteFileW(link.c_str());
+    }
+    EXPECT_FALSE(wn::shortcut_has_identity(folder + L"\\none.lnk", this_program()));
+    RemoveDirectoryW(folder.c_str());
+    if (SUCCEEDED(com)) CoUninitialize();
+}
+
+// The program's own start and notification on whatever this system offers
+// (under wine: no toasts, no UI Automation notification, a balloon of the
+// notification area): nothing crashes, nothing waits, something is shown.
+// With SCORVANE_TEST_NOTIFY_HOLD (seconds) the balloon is kept up that long,
+// for the runner to take a picture of the screen.
+TEST(WindowsNotifyHere, StartAndTellNeitherCrashNorBlock) {
+    static char name[] = "unit_tests";
+    static char* argv[] = {name, nullptr};
+    int argc = 1;
+    wxApp::SetInstance(new wxApp);
+    ASSERT_TRUE(wxEntryStart(argc, argv));
+    {
+        const wn::SystemCalls saved = wn::system_calls();
+        auto* frame = new wxFrame(nullptr, wxID_ANY, "Scorvane. By Tellurim");
+        frame->Show();
+        const auto started = std::chrono::steady_clock::now();
+        start_notifications();
+        const auto& calls = wn::system_calls();
+        std::printf("notifications here: toasts %s, UI Automation notification %s, host provider %s\n",
+                    calls.toast ? "yes" : "no", calls.raise_notification ? "yes" : "no",
+                    calls.host_provider ? "yes" : "no");
+        // The process's own identity (wine keeps none: its call is a stub).
+        PWSTR identity = nullptr;
+        const HRESULT asked = GetCurrentProcessExplicitAppUserModelID(&identity);
+        if (asked == E_NOTIMPL) {
+            std::printf("this system keeps no identity of the process\n");
+        } else {
+            ASSERT_TRUE(SUCCEEDED(asked) && identity) << std::hex << asked;
+            EXPECT_STREQ(identity, L"Tellurim.Scorvane");
+        }
+        CoTaskMemFree(identity);
+        const bool told = tell_desktop(frame, news);
+        const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
+        std::printf("told: %s in %.2f s\n", told ? "yes" : "no", seconds);
+        std::fflush(stdout);
+        EXPECT_TRUE(told) << "neither a toast nor a balloon could be shown";
+        EXPECT_LT(seconds, 10.0) << "the notification held the program up";
+        if (auto hold = env("SCORVANE_TEST_NOTIFY_HOLD")) {
+            std::printf("notification up\n");
+            std::fflush(stdout);
+            const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(std::atoi(hold->c_str()));
+            while (std::chrono::steady_clock::now() < until) {
+                wxTheApp->Yield(true);
+                std::this_thread::sleep_for(std::chrono::milliseconds(50));
+            }
+        }
+        wn::system_calls() = saved;
+        frame->Destroy();
+    }
+    wxEntryCleanup();
+}
+
+// The system's own provider of the main window (UiaHostProviderFromHwnd, as
+// start_notifications() finds it), with Scorvane really in front: the
+// notification is raised on it, with the text, and the provider is given
+// back. Only the raising itself is recorded (wine has none to call).
+TEST(WindowsNotifyHere, TheSystemsProviderOfTheWindowCarriesTheNotification) {
+    static char name[] = "unit_tests";
+    static char* argv[] = {name, nullptr};
+    int argc = 1;
+    wxApp::SetInstance(new wxApp);
+    ASSERT_TRUE(wxEntryStart(argc, argv));
+    {
+        const wn::SystemCalls saved = wn::system_calls();
+        auto* frame = new wxFrame(nullptr, wxID_ANY, "Scorvane. By Tellurim");
+        auto* inner = new wxPanel(frame);
+        frame->Show();
+        HWND window = static_cast<HWND>(frame->GetHWND());
+        SetForegroundWindow(window);
+        ASSERT_EQ(GetForegroundWindow(), window) << "the window could not be brought in front";
+        start_notifications();
+        auto& calls = wn::system_calls();
+        ASSERT_TRUE(calls.host_provider) << "UiaHostProviderFromHwnd was not found";
+        SystemSeen seen;
+        system_seen = &seen;
+        calls.raise_notification = record_raise;
+        calls.toast = nullptr;
+        calls.balloon = [](wxWindow*, const wxString&, const wxString&) { return true; };
+        EXPECT_TRUE(tell_desktop(inner, news));
+        ASSERT_EQ(seen.raised.size(), 1u);
+        EXPECT_NE(seen.raised[0].provider, nullptr);
+        EXPECT_EQ(seen.raised[0].text, news_wide);
+        // Another program in front: nothing raised.
+        seen.raised.clear();
+        calls.foreground = GetDesktopWindow;
+        EXPECT_TRUE(tell_desktop(inner, news));
+        EXPECT_TRUE(seen.raised.empty());
+        system_seen = nullptr;
+        wn::system_calls() = saved;
+        frame->Destroy();
     }
     wxEntryCleanup();
 }

@@ -1,8 +1,8 @@
 #!/usr/bin/env python3
 """The Windows build under wine: the unit tests, the real Scorvane.exe driven
 by key presses and read back through MSAA as a Windows screen reader reads
-it, settings and exit statuses, the user's proxy settings, the portable zip
-and the installer.
+it, settings and exit statuses, the user's proxy settings, the news on the
+desktop, the portable zip and the installer.
 
 Run by scripts/test-windows.sh, which gives it a fresh wine prefix (WINEPREFIX)
 and an X display (Xvfb). The stand-in service is the Linux program of the
@@ -40,7 +40,7 @@ parser.add_argument("--standin", required=True, help="the Linux stand-in service
 parser.add_argument("--data", required=True, help="the data of the key-press walk (tests/atspi/data)")
 parser.add_argument("--demo-data", required=True, help="the stand-in's demo data")
 parser.add_argument("--only", default="",
-                    help="comma-separated parts to run (unit,walk,program,network,zip,installer)")
+                    help="comma-separated parts to run (unit,walk,program,network,notify,zip,installer)")
 opts = parser.parse_args()
 ONLY = set(filter(None, opts.only.split(",")))
 
@@ -770,6 +770,58 @@ def network(standin):
     timings["network"] = time.time() - started
 
 
+# ---------------------------------------------------------------- the news on the desktop
+
+def shown_windows():
+    """The visible X windows: id -> (name, x, y, width, height)."""
+    found = {}
+    for line in xdotool("search", "--onlyvisible", "--name", "").stdout.split():
+        geometry = subprocess.run(["xwininfo", "-id", line], capture_output=True, text=True).stdout
+        numbers = dict(re.findall(r"(Absolute upper-left X|Absolute upper-left Y|Width|Height):\s+(-?\d+)", geometry))
+        name = xdotool("getwindowname", line).stdout.strip()
+        found[int(line)] = (name, *(int(numbers.get(k, 0)) for k in ("Absolute upper-left X", "Absolute upper-left Y",
+                                                                      "Width", "Height")))
+    return found
+
+
+def notifications():
+    """One piece of news told as Scorvane tells it (start_notifications(),
+    tell_desktop()) by the unit tests' program, with what this wine offers:
+    it has no toasts and no UI Automation notification, so the news must go
+    out as a balloon of the notification area, which wine's own tray shows
+    as a window of its own. The screen is pictured while the balloon is up."""
+    exe = os.path.join(opts.build, "tests", "unit_tests.exe")
+    before = set(shown_windows())
+    run = wine([exe, "--gtest_filter=WindowsNotifyHere.StartAndTell*"], {"SCORVANE_TEST_NOTIFY_HOLD": "8"})
+
+    def output():
+        return lines(os.pread(run.out.fileno(), 1 << 20, 0).decode("utf-8", "replace"))
+    up = poll(lambda: "notification up" in output(), timeout=90)
+    balloon = None
+    if up:
+        def new_popup():
+            # Wine's balloon: a nameless window of the tray's process, wider than tall.
+            fresh = {w: g for w, g in shown_windows().items() if w not in before and not g[0]}
+            return next(((w, g) for w, g in fresh.items() if g[3] > 2 * g[4] > 0), None)
+        balloon = poll(new_popup, timeout=6)
+        picture = os.path.join(opts.build, "tests", "notification-under-wine.png")
+        subprocess.run(["import", "-window", "root", picture], timeout=60)
+        print(f"the screen with the notification: {picture}")
+    status, out, _ = run.finish(90)
+    out = lines(out)
+    for line in out.splitlines():
+        if line.startswith(("notifications here:", "told:", "this system")):
+            print(line)
+    check("start_notifications() and tell_desktop() under wine: no crash, no wait, something shown",
+          status == 0 and "[  PASSED  ] 1 test" in out and up, out[-1500:])
+    check("wine has neither toasts nor UI Automation's notification: the news go out as a balloon",
+          "toasts no, UI Automation notification no" in out, out[-800:])
+    check("the balloon shows on the screen", balloon is not None,
+          f"no new popup window; shown: {shown_windows()}")
+    if balloon:
+        print(f"the balloon: a window of {balloon[1][3]}x{balloon[1][4]} at {balloon[1][1]},{balloon[1][2]}")
+
+
 # ---------------------------------------------------------------- the packages
 
 def reaches_competition_list(reader, exe, standin, what):
@@ -815,7 +867,8 @@ def installer(standin, reader, version):
     if not check("the installer exists", os.path.isfile(setup), setup):
         return
     started = time.time()
-    status, _, _ = wine_run([setup, "/S"], timeout=300)
+    # Wine's own notes of what its shell was asked, for the shortcut's identity.
+    status, _, notes = wine_run([setup, "/S"], {"WINEDEBUG": "fixme+shell"}, timeout=300)
     target = drive_c("users", USER, "AppData", "Local", "Programs", "Scorvane")
     poll(lambda: os.path.isfile(os.path.join(target, "Uninstall.exe")), timeout=60)
     timings["silent install"] = time.time() - started
@@ -825,6 +878,11 @@ def installer(standin, reader, version):
           f"status {status}; {installed[:10]}")
     shortcut = os.path.join(appdata(), "Microsoft", "Windows", "Start Menu", "Programs", "Scorvane.lnk")
     check("a Start-menu entry is made", os.path.isfile(shortcut), shortcut)
+    # Wine's shortcuts accept the property without keeping it (its calls are
+    # stubs that say so): that they were called shows the installer's COM
+    # calls reach the shortcut's property store.
+    check("the installer gives the Start-menu entry the identity toasts are shown under (the property set and committed)",
+          "propertystore_SetValue" in notes and "propertystore_Commit" in notes, notes[-800:])
     settings_shortcut = os.path.join(os.path.dirname(shortcut), "Scorvane settings.lnk")
     check("and one named Scorvane settings", os.path.isfile(settings_shortcut), settings_shortcut)
     check("the installed folder holds ScorvaneSettings.exe", "ScorvaneSettings.exe" in installed)
@@ -876,6 +934,8 @@ def main():
             program_runs(demo_standin, reader, exe)
         if wanted("network"):
             network(demo_standin)
+        if wanted("notify"):
+            notifications()
         if wanted("zip"):
             portable_zip(demo_standin, reader, version)
         if wanted("installer"):
