@@ -5,12 +5,15 @@
 #include <chrono>
 #include <cstdlib>
 
+// The client first: the system headers libcurl brings on Windows must come
+// before the toolkit's, which then undo their macros.
+#include "service/client.hpp"
+
 #include <wx/msgdlg.h>
 #include <wx/statusbr.h>
 
 #include "screens/follow/news.hpp"
 #include "screens/today/rows.hpp"
-#include "service/client.hpp"
 #include "service/paths.hpp"
 #include "service/request.hpp"
 #include "shell/mywin.hpp"

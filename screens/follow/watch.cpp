@@ -41,13 +41,8 @@ std::string team_name(const Json& team) {
 }
 
 bool on_day(const Json& match, LocalDay day) {
-    const Json& utc = member(match, "utcDate");
-    if (!utc.is_string()) return false;
-    try {
-        return local_time(utc.get_ref<const std::string&>()).day == day;
-    } catch (const bad_date&) {
-        return false;
-    }
+    const auto kickoff = kickoff_of(match);
+    return kickoff && kickoff->day == day;
 }
 
 }  // namespace

@@ -17,6 +17,8 @@ std::string ending(const Json& match) {
     return is_null(name) ? "." : ". " + text_form(name);
 }
 
+}  // namespace
+
 std::optional<LocalTime> kickoff_of(const Json& match) {
     const Json& utc = member(match, "utcDate");
     if (!utc.is_string()) return std::nullopt;
@@ -26,8 +28,6 @@ std::optional<LocalTime> kickoff_of(const Json& match) {
         return std::nullopt;
     }
 }
-
-}  // namespace
 
 bool to_come(const Json& match) { return status_is(match, "SCHEDULED") || status_is(match, "TIMED"); }
 

@@ -3,6 +3,7 @@
 // competitions) and of a team's matches, worked out from the decoded
 // documents alone. Every member may be missing or null: a row then says
 // what is known.
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -58,6 +59,8 @@ std::string pairing(const Json& match, bool with_score);
 // "After penalties", "Postponed" …); empty for a match to come or of a state
 // the program does not know.
 std::string state_words(const Json& match);
+// The local day and time of a match's kick-off; nothing when its utcDate is no timestamp.
+std::optional<LocalTime> kickoff_of(const Json& match);
 // Whether the match is yet to come (SCHEDULED or TIMED).
 bool to_come(const Json& match);
 
