@@ -173,6 +173,7 @@ def second_run(standin, play, home, match):
     rows_check("Followed after the restart", seen, ["Team: " + home_team, row, "Back."])
     check("the stand-in's match did not change while the program was away (the test's timing)",
           not play.told(closed, checked), f"changes: {play.told(closed, checked)}")
+    print(f"the restart took {checked - closed:.1f} s, the first check included")
 
     select(app, "the followed team", 0)
     key("Delete")
@@ -197,13 +198,15 @@ def check_notes(play):
     notes = notices.notes()
     bodies = [n["body"] for n in notes]
     wanted = [(when, text) for when, texts in play.told() for text in texts]
-    print("told:\n    " + "\n    ".join(bodies))
     check("the stand-in made changes to tell", len(wanted) >= 3, repr(wanted))
     check("each notification is Scorvane's", all(n["summary"] == "Scorvane" for n in notes),
           repr({n["summary"] for n in notes}))
     if not check("every change is told exactly once, in order", bodies == [t for _, t in wanted],
                  walk.row_difference(bodies, [t for _, t in wanted])):
+        print("told:\n    " + "\n    ".join(bodies))
         return
+    print("told, after the stand-in's change:\n    " + "\n    ".join(
+        f"{n['time'] - when:+.1f} s {text}" for (when, text), n in zip(wanted, notes)))
     late = [f"{text!r} {n['time'] - when:+.1f} s" for (when, text), n in zip(wanted, notes)
             if not when - 1.0 <= n["time"] <= when + LATE]
     check(f"each change is told within {LATE:.0f} s", not late, "; ".join(late))
