@@ -20,6 +20,7 @@ packages=(
 packages+=(
   orca speech-dispatcher espeak-ng matchbox-window-manager
   dconf-gsettings-backend dconf-service libglib2.0-bin util-linux
+  gir1.2-gtk-3.0   # the notification popups the tests' notification service shows
 )
 # --- end of the screen reader's speech test ---------------------------------
 

@@ -39,12 +39,14 @@ class Standin:
         self.proc.wait(timeout=10)
 
 
-def start_program(bin_dir, standin, zone, home=None):
+def start_program(bin_dir, standin, zone, home=None, extra=None):
     """Scorvane against the stand-in, in the time zone `zone`, reachable by
-    assistive technology; with `home`, its settings folder is there."""
+    assistive technology; with `home`, its settings folder is there; `extra`:
+    environment variables of its own (SCORVANE_WATCH_SECONDS)."""
     env = {k: v for k, v in os.environ.items() if not k.startswith("SCORVANE_") and k != "NO_AT_BRIDGE"}
     if home is not None:
         env.update(HOME=home, XDG_CONFIG_HOME=os.path.join(home, ".config"))
+    env.update(extra or {})
     env.update(TZ=zone, SCORVANE_BASE_URL=standin.url, SCORVANE_TOKEN=standin.token)
     return subprocess.Popen([os.path.join(bin_dir, "Scorvane")], env=env, stdout=subprocess.PIPE,
                             stderr=subprocess.PIPE, text=True)

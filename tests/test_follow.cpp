@@ -530,6 +530,21 @@ TEST_F(FollowWatch, AFollowedMatchIsDroppedOnceItsEndIsTold) {
     EXPECT_EQ(watch.followed().matches[0]["id"], 777);
 }
 
+TEST_F(FollowWatch, AStartAfterARestartTellsNothingTwice) {
+    scorvane::Watch first;
+    first.toggle_match(timed());
+    const Json half_time = answer({match("PAUSED", std::pair{1, 1})});
+    auto heard = first.take({"", false}, half_time, thursday);
+    ASSERT_EQ(heard.texts.size(), 3u);  // the kick-off, the goals, half time
+    EXPECT_TRUE(heard.followed_changed);  // the match is kept as told: the file is written
+    heard = first.take({"", false}, half_time, thursday);
+    EXPECT_FALSE(heard.followed_changed);  // nothing new: the file is left alone
+    // The next start reads the list from the settings file.
+    scorvane::Watch again(scorvane::read_followed(scorvane::write_followed("", first.followed())));
+    EXPECT_EQ(again.take({"", false}, half_time, thursday).texts, Texts{});
+    EXPECT_EQ(again.take({"", false}, answer({playing(1, 1)}), thursday).texts, Texts{"Second half: " + score(1, 1)});
+}
+
 TEST_F(FollowWatch, FailuresAreToldOnceAfterFiveInARow) {
     scorvane::Watch watch;
     watch.toggle_match(playing(0, 0));

@@ -96,6 +96,17 @@ Watch::Heard Watch::take(const Check& check, const Json& answer, LocalDay today)
             unlist(followed_.matches, id);
             heard.followed_changed = true;
         }
+    // What is kept of a followed match is what has been told of it: the next
+    // start compares its first check with that, and tells nothing twice.
+    for (Json& kept : followed_.matches)
+        for (const Json& match : known_)
+            if (member(match, "id") == member(kept, "id")) {
+                Json latest = match_kept(match);
+                if (latest != kept) {
+                    kept = std::move(latest);
+                    heard.followed_changed = true;
+                }
+            }
     return heard;
 }
 

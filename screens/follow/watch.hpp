@@ -37,7 +37,8 @@ public:
     std::optional<Check> next_request(LocalDay today) const;
 
     // What a check's answer tells, each change once. A followed match whose
-    // end has been told is no longer followed (`followed_changed`).
+    // end has been told is no longer followed, and one that changed is kept
+    // as it is now (either: `followed_changed`, the list to be written).
     struct Heard {
         std::vector<std::string> texts;
         bool followed_changed = false;

@@ -321,10 +321,11 @@ def listen(speech, key, heard):
             count, changed = len(speech.said()), time.time()
 
 
-def open_program(speech, standin, heard, apps):
-    """Starts the program and hears its first screen: (process, window id or None)."""
+def open_program(speech, standin, heard, apps, extra=None):
+    """Starts the program (with the environment variables `extra`) and hears
+    its first screen: (process, window id or None)."""
     begin(speech, heard)
-    app = start_program(opts.bin, standin, ZONE)
+    app = start_program(opts.bin, standin, ZONE, extra=extra)
     apps.append(app)
     window = find_window(expect.TITLE)
     if window is not None:
