@@ -8,9 +8,14 @@
 
 #include "format/dates.hpp"
 #include "shell/waiting.hpp"
+#include "support.hpp"
 
 int main(int argc, char** argv) {
     testing::InitGoogleTest(&argc, argv);
+    // The windows read and write a settings file (what is followed) of the
+    // run's own, never the user's.
+    testing_support::TempDir config;
+    setenv("XDG_CONFIG_HOME", config.path.c_str(), 1);
     curl_global_init(CURL_GLOBAL_DEFAULT);
     scorvane::use_zone("Europe/Berlin");
     wxApp::SetInstance(new wxApp);

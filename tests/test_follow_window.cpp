@@ -51,12 +51,14 @@ protected:
     std::unique_ptr<standin::Server> server;
     std::string token = testing_support::random_token();
     testing_support::TempDir config;
+    std::string outer_config;
     Boxes boxes;
     Mywin* win = nullptr;
     static constexpr auto step = 3s;
 
     void SetUp() override {
         // The followed list goes to a settings file of the test's own.
+        if (const char* outer = std::getenv("XDG_CONFIG_HOME")) outer_config = outer;
         setenv("XDG_CONFIG_HOME", config.path.c_str(), 1);
         told.clear();
         standin::Options options;
@@ -76,7 +78,7 @@ protected:
     void TearDown() override {
         close();
         server.reset();
-        unsetenv("XDG_CONFIG_HOME");
+        setenv("XDG_CONFIG_HOME", outer_config.c_str(), 1);
     }
     void open() {
         win = new Mywin(nullptr, "Scorvane. By Tellurim");
