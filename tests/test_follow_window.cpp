@@ -10,6 +10,7 @@
 #include <fstream>
 #include <sstream>
 
+#include <date/date.h>
 #include <wx/statusbr.h>
 
 #include "gui_support.hpp"
@@ -55,6 +56,7 @@ protected:
     Boxes boxes;
     Mywin* win = nullptr;
     static constexpr auto step = 3s;
+    std::chrono::system_clock::time_point start;  // when the stand-in's match began to play
 
     void SetUp() override {
         // The followed list goes to a settings file of the test's own.
@@ -64,7 +66,7 @@ protected:
         standin::Options options;
         options.data = demo;
         options.token = token;
-        options.today = std::chrono::system_clock::now();
+        options.today = start = std::chrono::system_clock::now();
         options.live = step;
         server = std::make_unique<standin::Server>(options);
         server->bind(0);
@@ -116,12 +118,16 @@ protected:
     }
     std::string last_box() { return boxes.shown.empty() ? "(no box)" : boxes.shown.back().message; }
 
-    // The row of the played match on Today's matches: the first to come.
+    // The row of the played match on Today's matches: the one to come that
+    // kicks off a step after the stand-in's start (near midnight others to
+    // come are kept inside the day, before it).
     long live_row() {
+        const std::string kickoff = date::format("%FT%TZ", date::floor<std::chrono::seconds>(start + step));
         const Json& matches = *win->day_matches_doc;
         for (size_t k = 0; k < matches.size(); ++k)
-            if (to_come(matches[k])) return day_rows_before + static_cast<long>(k);
-        ADD_FAILURE() << "no match to come today";
+            if (to_come(matches[k]) && matches[k].value("utcDate", "") == kickoff)
+                return day_rows_before + static_cast<long>(k);
+        ADD_FAILURE() << "no match kicks off at " << kickoff;
         return 0;
     }
 };

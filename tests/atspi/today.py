@@ -91,9 +91,11 @@ class TodayRoad(road.Road):
         self.steps.append(road.Step(key, road.FORWARD, screen, row, label, len(self.stack) - 1))
 
 
-MENUS = {"File": ["Settings…", "Exit"], "Go": ["Today's matches", "Team's matches", "Followed"],
+MENUS = {"File": ["Settings…", "Exit"], "Go": ["Today's matches", "Team's matches", "Follow", "Followed"],
          "Help": ["Keys", "About Scorvane"]}
-KEYS = {"Today's matches": "<Primary>t", "Followed": "<Primary>l", "Keys": "F1"}
+KEYS = {"Today's matches": "<Primary>t", "Follow": "<Primary>f", "Followed": "<Primary>l", "Keys": "F1"}
+# Disabled where the walk checks the menu bar: no team, and no match to follow, is in front.
+DISABLED = {"Team's matches", "Follow"}
 
 
 def menu_items(app):
@@ -121,7 +123,7 @@ def enabled(item):
 def check_menu_bar(app):
     """The menu bar as a screen reader finds it: named, its menus and items
     by their names, an item's key given as its accelerator; "Team's
-    matches" disabled, since no team screen is in front."""
+    matches" and "Follow" disabled, since no team or match is in front."""
     bar, menus = menu_items(app)
     if not check("the window has a menu bar", bar is not None):
         return
@@ -134,7 +136,7 @@ def check_menu_bar(app):
             if item.name in KEYS:
                 binding = item.queryAction().getKeyBinding(0)
                 check(f"{item.name}: its key", binding.split(";")[-1] == KEYS[item.name], repr(binding))
-            check(f"{item.name}: enabled only where it works", enabled(item) == (item.name != "Team's matches"))
+            check(f"{item.name}: enabled only where it works", enabled(item) == (item.name not in DISABLED))
 
 
 def check_team_item(app):
