@@ -322,6 +322,9 @@ TEST(WindowsToday, TheMenusAndTodaysMatches) {
     auto url = env("SCORVANE_TEST_TODAY_SERVICE");
     auto token = env("SCORVANE_TEST_TOKEN");
     if (!url || !token) GTEST_SKIP() << "the runner names a stand-in with a matchday moved onto today";
+    // The zone of TZ, as the program finds it at start: the stand-in's
+    // "today" is in that zone, and around midnight UTC's day is another.
+    find_local_zone();
     ASSERT_TRUE(start_toolkit());
     {
         Client own;
