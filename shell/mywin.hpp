@@ -200,6 +200,7 @@ private:
     // The Followed screen, its rows, and the team or match of each.
     std::vector<FollowedRow> followed_shown;
     void followed_screen(long selected);
+    void followed_in_place(long row);
     // Follows or no longer follows, with the box that says so.
     void toggle_follow(const Json& what, bool team);
     void keep_followed();

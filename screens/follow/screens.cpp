@@ -140,6 +140,13 @@ void Mywin::followed_screen(long selected) {
                   "Followed.", nullptr, selected, &Mywin::unfollow_row});
 }
 
+// The list takes the old one's place, the row at the same position selected.
+void Mywin::followed_in_place(long row) {
+    reloading = Reload{helppanel.get(), row};
+    followed_screen(row);
+    reloading.reset();
+}
+
 void Mywin::view_followed(wxListEvent& event) {
     const long i = event.GetIndex();
     ScreenList* list = helplist.get();
@@ -184,18 +191,13 @@ void Mywin::unfollow_row() {
     const bool listed = chosen.team ? follows_team(watch.followed(), id) : follows_match(watch.followed(), id);
     if (!listed) {
         // Its end was told meanwhile: the row was out of date.
-        reloading = Reload{helppanel.get(), i};
-        followed_screen(i);
-        reloading.reset();
+        followed_in_place(i);
         return;
     }
     const bool still = chosen.team ? watch.toggle_team(chosen.entry) : watch.toggle_match(chosen.entry);
     keep_followed();
     box(this, chosen.team ? team_follow_text(chosen.entry, still) : match_follow_text(chosen.entry, still));
-    // The list takes the old one's place, the row at the same position selected.
-    reloading = Reload{helppanel.get(), i};
-    followed_screen(i);
-    reloading.reset();
+    followed_in_place(i);
     if (!checking) schedule_check(watch.next(Clock::now(), pace));
 }
 
@@ -283,9 +285,7 @@ void Mywin::show_latest() {
         if (!doc || !list || !doc->is_array()) return;
         for (size_t k = 0; k < doc->size(); ++k) {
             const Json& id = member((*doc)[k], "id");
-            const Json* seen = nullptr;
-            for (const Json& match : watch.known())
-                if (!is_null(id) && member(match, "id") == id) seen = &match;
+            const Json* seen = is_null(id) ? nullptr : watch.seen(id);
             if (!seen || *seen == (*doc)[k]) continue;
             (*doc)[k] = *seen;
             const long row = offset + static_cast<long>(k);
@@ -303,9 +303,7 @@ void Mywin::show_latest() {
             followed_shown = std::move(now);
         } else if (front.get() == helppanel.get()) {
             // A match over and told has left the list.
-            reloading = Reload{helppanel.get(), std::max(0L, list->GetSelectedRow())};
-            followed_screen(0);
-            reloading.reset();
+            followed_in_place(std::max(0L, list->GetSelectedRow()));
         }
     }
 }

@@ -99,14 +99,13 @@ Watch::Heard Watch::take(const Check& check, const Json& answer, LocalDay today)
     // What is kept of a followed match is what has been told of it: the next
     // start compares its first check with that, and tells nothing twice.
     for (Json& kept : followed_.matches)
-        for (const Json& match : known_)
-            if (member(match, "id") == member(kept, "id")) {
-                Json latest = match_kept(match);
-                if (latest != kept) {
-                    kept = std::move(latest);
-                    heard.followed_changed = true;
-                }
+        if (const Json* match = seen(member(kept, "id"))) {
+            Json latest = match_kept(*match);
+            if (latest != kept) {
+                kept = std::move(latest);
+                heard.followed_changed = true;
             }
+        }
     return heard;
 }
 
@@ -152,10 +151,16 @@ bool Watch::toggle_match(const Json& match) {
     return now;
 }
 
+const Json* Watch::seen(const Json& id) const {
+    for (const Json& match : known_)
+        if (member(match, "id") == id) return &match;
+    return nullptr;
+}
+
 const Json* Watch::latest(const Json& id) const {
-    for (const Json* list : {&known_, &followed_.matches})
-        for (const Json& match : *list)
-            if (member(match, "id") == id) return &match;
+    if (const Json* match = seen(id)) return match;
+    for (const Json& match : followed_.matches)
+        if (member(match, "id") == id) return &match;
     return nullptr;
 }
 

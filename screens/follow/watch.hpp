@@ -61,6 +61,8 @@ public:
     const Followed& followed() const { return followed_; }
     // The watched matches as the last check left them.
     const Json& known() const { return known_; }
+    // A match as the last check saw it; nothing for a match not watched.
+    const Json* seen(const Json& id) const;
     // The latest of a match: as the last check saw it, else as it was kept;
     // nothing for a match not watched.
     const Json* latest(const Json& id) const;
