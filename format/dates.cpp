@@ -7,6 +7,8 @@
 #include <date/date.h>
 #include <date/tz.h>
 
+#include "format/calendar.hpp"
+#include "format/words.hpp"
 #include "format/zone_data.hpp"
 
 namespace scorvane {
@@ -53,6 +55,13 @@ date::year_month_day calendar_date(const std::vector<std::string>& parts) {
 }
 
 std::string in_words(const date::year_month_day& ymd) {
+    // English is written here; another language as its locale data writes it.
+    const std::string& language = words_language();
+    if (!language.empty() && language.rfind("en", 0) != 0) {
+        std::string written = written_day(static_cast<int>(ymd.year()), static_cast<unsigned>(ymd.month()),
+                                          static_cast<unsigned>(ymd.day()), language);
+        if (!written.empty()) return written;
+    }
     return std::string(month_names[static_cast<unsigned>(ymd.month()) - 1]) + " " +
            ord(static_cast<unsigned>(ymd.day())) + ", " + std::to_string(static_cast<int>(ymd.year()));
 }
@@ -130,7 +139,8 @@ LocalTime local_time(const std::string& text) {
 
 std::string nice_date2(const std::string& text) {
     const LocalTime when = local_time(text);
-    return day_in_words(when.day) + " at " + when.time + " " + clock + " time.";
+    // TRANSLATORS: a kick-off: the day in words, the time "16:00" and the time zone's name "Europe/Berlin".
+    return fill(tr("%1$s at %2$s %3$s time."), {day_in_words(when.day), when.time, clock});
 }
 
 std::string day_in_words(LocalDay day) { return in_words(to_calendar(day)); }

@@ -34,22 +34,44 @@ packages+=(
 packages+=(
   libsecret-1-dev gnome-keyring libsecret-tools
 )
+# The program in the user's language: the catalogues (msgfmt, xgettext), the
+# dates in words of each language (ICU), the toolkit's own catalogue, and the
+# locales the tests and the run command start the program in.
+packages+=(
+  gettext libicu-dev wx3.2-i18n locales
+)
 
 missing=()
 for p in "${packages[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed' || missing+=("$p")
 done
 
-if [ ${#missing[@]} -eq 0 ]; then
-  exit 0
-fi
+# The locales of the languages the program speaks, generated once.
+make_locales() {
+  local wanted=(de_DE es_ES fr_FR pt_BR it_IT ar_EG) need=()
+  for l in "${wanted[@]}"; do
+    locale -a 2>/dev/null | grep -qix "${l}.utf8" || need+=("$l")
+  done
+  [ ${#need[@]} -eq 0 ] && return 0
+  for l in "${need[@]}"; do
+    grep -qx "${l}.UTF-8 UTF-8" /etc/locale.gen 2>/dev/null || echo "${l}.UTF-8 UTF-8" | $SUDO tee -a /etc/locale.gen >/dev/null
+  done
+  $SUDO locale-gen >/dev/null
+}
 
-echo "installing: ${missing[*]}"
 if [ "$(id -u)" -ne 0 ]; then
   SUDO=sudo
 else
   SUDO=
 fi
+
+if [ ${#missing[@]} -eq 0 ]; then
+  make_locales
+  exit 0
+fi
+
+echo "installing: ${missing[*]}"
 export DEBIAN_FRONTEND=noninteractive
 $SUDO apt-get -o DPkg::Lock::Timeout=900 update -qq
 $SUDO apt-get -o DPkg::Lock::Timeout=900 install -y -qq --no-install-recommends "${missing[@]}"
+make_locales

@@ -1,4 +1,5 @@
 #include "service/client.hpp"
+#include "format/words.hpp"
 
 #include "service/network.hpp"
 #include "service/proxy_rules.hpp"
@@ -491,11 +492,12 @@ std::string failure_line(const std::string& path, const Answer& answer) {
         case AnswerKind::cancelled:
             return line;
         case AnswerKind::not_sent:
-            line = "Scorvane: the request for " + path + " failed: " + answer.reason;
+            // TRANSLATORS: the request's path, and why it failed.
+            line = fill(tr("Scorvane: the request for %1$s failed: %2$s"), {path, answer.reason});
             break;
         case AnswerKind::refused:
-            line = "Scorvane: the service refused the request for " + path;
-            if (answer.code) line += " with errorCode " + std::to_string(answer.code);
+            line = fill(tr("Scorvane: the service refused the request for %s"), {path});
+            if (answer.code) line += fill(tr(" with errorCode %s"), {std::to_string(answer.code)});
             if (!answer.message.empty()) line += ": " + answer.message;
             break;
     }
@@ -595,7 +597,7 @@ Answer Client::fetch(const std::string& path) {
         auto exchange = exchange_for(path, true);
         Wait wait;
         wait.box_at = WaitClock::now() + box_delay;
-        wait.text = [](WaitClock::time_point) { return std::string(waiting_text); };
+        wait.text = [](WaitClock::time_point) { return tr(waiting_text); };
         // Over when the exchange thread is done with it (it rings the window
         // then), or when the client stops meanwhile.
         wait.answered = [core = core_.get(), e = exchange.get()] {

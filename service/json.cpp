@@ -1,4 +1,5 @@
 #include "service/json.hpp"
+#include "format/words.hpp"
 
 namespace scorvane {
 
@@ -30,7 +31,7 @@ std::string text_form(const Json& value) {
             return std::to_string(value.get<std::uint64_t>());
         case Json::value_t::null:
         case Json::value_t::discarded:
-            return "None";
+            return tr("None");
         default:
             return value.dump(-1, ' ', false, Json::error_handler_t::replace);
     }

@@ -10,6 +10,7 @@
 // answering. A call given up on is cancelled and ends on its thread by
 // itself; what it shares with the caller lives as long as either needs it.
 #include "service/keyring.hpp"
+#include "format/words.hpp"
 
 #include <atomic>
 #include <chrono>
@@ -31,7 +32,7 @@ namespace {
 
 // How long the keyring may stay silent while it shows no prompt of its own.
 constexpr guint silence_ms = 15'000;
-const char* const wait_text = "Waiting for the desktop's keyring.";
+const char* const wait_text = N_("Waiting for the desktop's keyring.");
 
 const SecretSchema* token_schema() {
     static const SecretSchema schema = {
@@ -275,7 +276,7 @@ struct Outcome {
 Outcome ask_keyring(Operation operation, std::string token = {}) {
     auto shared = std::make_shared<Shared>();
     shared->wait.box_at = WaitClock::now() + box_delay;
-    shared->wait.text = [](WaitClock::time_point) { return std::string(wait_text); };
+    shared->wait.text = [](WaitClock::time_point) { return tr(wait_text); };
     // Never joined: a call given up on ends later by itself, holding its share.
     std::thread([shared, operation, token = std::move(token)]() mutable {
         Call(shared, operation, std::move(token)).run();
@@ -289,7 +290,7 @@ Outcome ask_keyring(Operation operation, std::string token = {}) {
         outcome.why = shared->error;
         outcome.secret = shared->secret;
     } else {
-        outcome.why = shared->silent || waited ? "the keyring did not answer in time" : "you cancelled the wait";
+        outcome.why = shared->silent || waited ? tr("the keyring did not answer in time") : tr("you cancelled the wait");
     }
     if (!shared->answered) g_cancellable_cancel(shared->cancellable);
     return outcome;
@@ -297,7 +298,7 @@ Outcome ask_keyring(Operation operation, std::string token = {}) {
 
 class SecretServiceStore : public CredentialStore {
 public:
-    std::string where() const override { return "in your desktop's keyring"; }
+    std::string where() const override { return tr("in your desktop's keyring"); }
 
     bool available() override {
         probe();
@@ -311,7 +312,7 @@ public:
 
     bool write(const std::string& token, std::string& why) override {
         if (!session_bus_known()) {
-            why = "this session has no keyring (no session bus)";
+            why = tr("this session has no keyring (no session bus)");
             return false;
         }
         Outcome stored = ask_keyring(Operation::store, token);

@@ -4,6 +4,7 @@
 // Its calls answer at once (no prompt, no service to wait for), so they are
 // made directly on the calling thread.
 #include "service/keyring.hpp"
+#include "format/words.hpp"
 
 #include <windows.h>
 #include <wincred.h>
@@ -45,7 +46,7 @@ std::string last_error_text() {
 
 class CredentialManager : public CredentialStore {
 public:
-    std::string where() const override { return "in Windows Credential Manager"; }
+    std::string where() const override { return tr("in Windows Credential Manager"); }
 
     bool available() override { return true; }
 

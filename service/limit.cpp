@@ -1,11 +1,12 @@
 #include "service/limit.hpp"
+#include "format/words.hpp"
 
 #include <algorithm>
 #include <cctype>
 
 namespace scorvane {
 
-const char* const waiting_text = "Waiting for the service.";
+const char* const waiting_text = N_("Waiting for the service.");
 
 namespace {
 constexpr long longest = 65;  // seconds; no counter of the service runs longer
@@ -73,8 +74,10 @@ std::optional<int> pacing_wait(const Budget& budget, WaitClock::time_point now) 
 }
 
 std::string limit_text(long seconds) {
-    return "The service allows only a few requests a minute. Scorvane asks again in " + std::to_string(seconds) +
-           (seconds == 1 ? " second." : " seconds.");
+    return fill(trn("The service allows only a few requests a minute. Scorvane asks again in %s second.",
+                    "The service allows only a few requests a minute. Scorvane asks again in %s seconds.",
+                    static_cast<unsigned long>(seconds < 0 ? 100 : seconds)),
+                {std::to_string(seconds)});
 }
 
 Countdown::Countdown(WaitClock::time_point start, WaitClock::time_point until)

@@ -1,4 +1,5 @@
 #include "service/request.hpp"
+#include "format/words.hpp"
 
 #include <cstdio>
 #include <memory>
@@ -11,16 +12,16 @@
 namespace scorvane {
 
 const char* const service_error_text =
-    "An error has occurred and your request could not be processed at the current time. Either something went "
-    "wrong, or this data is not available. Sorry.";
-const char* const not_sent_text = "An error occurred and the request was not sent. Are you connected to the internet?";
+    N_("An error has occurred and your request could not be processed at the current time. Either something went "
+    "wrong, or this data is not available. Sorry.");
+const char* const not_sent_text = N_("An error occurred and the request was not sent. Are you connected to the internet?");
 
 namespace {
 
 // The result of a cancelled request: the not-sent text, in a document of its
 // own that is_error knows by its identity and tells nobody of.
 const Doc& cancelled_doc() {
-    static const Doc doc = std::make_shared<Json>(not_sent_text);
+    static const Doc doc = std::make_shared<Json>(tr(not_sent_text));
     return doc;
 }
 
@@ -31,13 +32,13 @@ Doc to_doc(const Answer& answer) {
         case AnswerKind::document:
             return answer.doc;
         case AnswerKind::refused:
-            return std::make_shared<Json>(service_error_text);
+            return std::make_shared<Json>(tr(service_error_text));
         case AnswerKind::cancelled:
             return cancelled_doc();
         case AnswerKind::not_sent:
             break;
     }
-    return std::make_shared<Json>(not_sent_text);
+    return std::make_shared<Json>(tr(not_sent_text));
 }
 
 Doc request(const std::string& path) { return to_doc(client().fetch(path)); }

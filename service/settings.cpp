@@ -1,4 +1,5 @@
 #include "service/settings.hpp"
+#include "format/words.hpp"
 
 #include <cstdlib>
 #include <filesystem>
@@ -58,33 +59,33 @@ std::map<std::string, std::string> read_ini(const std::string& file) {
 }  // namespace
 
 std::string token_problem(const std::string& token) {
-    if (token.size() != 32) return "it must be 32 characters long";
+    if (token.size() != 32) return tr("it must be 32 characters long");
     for (char c : token)
         if (!((c >= '0' && c <= '9') || (c >= 'a' && c <= 'f')))
-            return "it must consist of lower-case hexadecimal digits (0-9, a-f) only";
+            return tr("it must consist of lower-case hexadecimal digits (0-9, a-f) only");
     return {};
 }
 
 std::optional<std::string> check_base_url(const std::string& url, std::string& problem) {
     auto parsed = read_url(url, true);
     if (!parsed) {
-        problem = "it is not an absolute URL";
+        problem = tr("it is not an absolute URL");
         return std::nullopt;
     }
     if (parsed->scheme != "http" && parsed->scheme != "https") {
-        problem = "it must start with https:// (or http:// for this computer only)";
+        problem = tr("it must start with https:// (or http:// for this computer only)");
         return std::nullopt;
     }
     if (parsed->host.empty()) {
-        problem = "it names no host";
+        problem = tr("it names no host");
         return std::nullopt;
     }
     if (parsed->scheme == "http" && !is_loopback_host(parsed->host)) {
-        problem = "plain http:// is allowed only for this computer (localhost, 127.0.0.1, [::1]); use https://";
+        problem = tr("plain http:// is allowed only for this computer (localhost, 127.0.0.1, [::1]); use https://");
         return std::nullopt;
     }
     if (parsed->has_query || parsed->has_fragment) {
-        problem = "it must not carry a query (?) or a fragment (#)";
+        problem = tr("it must not carry a query (?) or a fragment (#)");
         return std::nullopt;
     }
     std::string result = url;
@@ -109,10 +110,11 @@ SettingsResult load_settings(const EnvLookup& env, const std::string& ini_file, 
     std::map<std::string, std::string> file;
     if (!env_url || !env_token) file = read_ini(ini_file);
     auto pick = [&](const std::optional<std::string>& from, const char* key, const char* env_name) -> Found {
-        if (from) return {*from, Source::environment, std::string("the environment variable ") + env_name};
+        if (from) return {*from, Source::environment, fill(tr("the environment variable %s"), {env_name})};
         auto it = file.find(key);
         if (it != file.end() && !it->second.empty())
-            return {it->second, Source::file, std::string("the key ") + key + " in " + ini_file};
+            // TRANSLATORS: a key of the settings file, and the file.
+            return {it->second, Source::file, fill(tr("the key %1$s in %2$s"), {key, ini_file})};
         return {};
     };
 
@@ -127,32 +129,34 @@ SettingsResult load_settings(const EnvLookup& env, const std::string& ini_file, 
     // What the environment gives cannot be mended by saving anything.
     auto mendable_if = [&](const Found& culprit) { result.mendable = culprit.source != Source::environment; };
 
-    const std::string how = "Set the environment variable SCORVANE_BASE_URL and SCORVANE_TOKEN, or the keys "
-                            "base_url and token in " +
-                            ini_file + ".";
+    const std::string how = fill(tr("Set the environment variable SCORVANE_BASE_URL and SCORVANE_TOKEN, or the keys "
+                                    "base_url and token in %s."),
+                                 {ini_file});
     if (url.source == Source::none) {
-        result.problem = "The service's base URL is not set. " + how +
-                         " The base URL is the root of the service's version 4 API, for example "
-                         "https://api.example.org/v4/.";
+        result.problem = tr("The service's base URL is not set. ") + how +
+                         tr(" The base URL is the root of the service's version 4 API, for example "
+                            "https://api.example.org/v4/.");
         mendable_if(url);
         return result;
     }
     std::string why;
     auto checked = check_base_url(url.value, why);
     if (!checked) {
-        result.problem = "The service's base URL, from " + url.where + ", is not usable: " + why + ".";
+        // TRANSLATORS: where the address was found, and what is wrong with it.
+        result.problem = fill(tr("The service's base URL, from %1$s, is not usable: %2$s."), {url.where, why});
         mendable_if(url);
         return result;
     }
     if (token.source == Source::none) {
-        result.problem = "The access token is not set. " + how +
-                         " The token is the 32-character key of your account with the service.";
+        result.problem = tr("The access token is not set. ") + how +
+                         tr(" The token is the 32-character key of your account with the service.");
         mendable_if(token);
         return result;
     }
     auto bad = token_problem(token.value);
     if (!bad.empty()) {
-        result.problem = "The access token, from " + token.where + ", is not valid: " + bad + ".";
+        // TRANSLATORS: where the token was found, and what is wrong with it.
+        result.problem = fill(tr("The access token, from %1$s, is not valid: %2$s."), {token.where, bad});
         mendable_if(token);
         return result;
     }
@@ -165,7 +169,7 @@ std::string replace_file(const std::string& file, const std::string& text) {
     fs::path target = to_path(file);
     if (fs::is_symlink(fs::symlink_status(target, error))) {
         target = fs::canonical(target, error);
-        if (error) return "cannot follow the link " + file + ": " + error.message();
+        if (error) return fill(tr("cannot follow the link %1$s: %2$s"), {file, error.message()});
     }
     const fs::path folder = target.parent_path();
     if (!folder.empty() && !fs::is_directory(folder, error)) {
@@ -176,7 +180,7 @@ std::string replace_file(const std::string& file, const std::string& text) {
             if (up == up.parent_path()) break;
         }
         fs::create_directories(folder, error);
-        if (error) return "cannot make the folder " + to_utf8(folder) + ": " + error.message();
+        if (error) return fill(tr("cannot make the folder %1$s: %2$s"), {to_utf8(folder), error.message()});
         for (const auto& made : missing) fs::permissions(made, fs::perms::owner_all, error);
     }
     // A new file beside the old one (so that the rename stays on one file
@@ -191,12 +195,13 @@ std::string replace_file(const std::string& file, const std::string& text) {
         made = write_new_private_file(fresh, text, why);
     }
     if (made != NewFile::made)
-        return "cannot write in the folder " + to_utf8(folder) + (why.empty() ? "" : ": " + why);
+        return why.empty() ? fill(tr("cannot write in the folder %s"), {to_utf8(folder)})
+                          : fill(tr("cannot write in the folder %1$s: %2$s"), {to_utf8(folder), why});
     fs::rename(fresh, target, error);
     if (error) {
         std::error_code ignored;
         fs::remove(fresh, ignored);
-        return "cannot write " + to_utf8(target) + ": " + error.message();
+        return fill(tr("cannot write %1$s: %2$s"), {to_utf8(target), error.message()});
     }
     return {};
 }
@@ -212,7 +217,7 @@ SaveResult save_settings(const Settings& settings, SaveChoice what, const std::s
             // A token left in the file would win over the one in the store.
             changes.push_back({"token", std::nullopt});
         } else {
-            if (store) result.store_problem = why.empty() ? "there is none in this session" : why;
+            if (store) result.store_problem = why.empty() ? tr("there is none in this session") : why;
             changes.push_back({"token", settings.token});
             result.token_in_file = true;
         }
@@ -220,13 +225,34 @@ SaveResult save_settings(const Settings& settings, SaveChoice what, const std::s
     if (changes.empty()) return result;
     auto old_text = read_file(ini_file);
     if (!old_text && file_exists(ini_file)) {
-        result.problem = "cannot read " + ini_file;
+        result.problem = fill(tr("cannot read %s"), {ini_file});
         return result;
     }
     std::string new_text = rewrite_ini(old_text.value_or(""), changes);
     if (old_text && *old_text == new_text) return result;
     result.problem = replace_file(ini_file, new_text);
     return result;
+}
+
+std::string chosen_language(const std::string& ini_file) {
+    const auto text = read_file(ini_file);
+    if (!text) return {};
+    std::string language = trimmed(ini_value(*text, "language").value_or(""));
+    // A name as the catalogues' folders have them: letters, and a country after "_".
+    for (char c : language)
+        if (!((c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || c == '_' || c == '@')) return {};
+    return language;
+}
+
+std::string save_language(const std::string& language, const std::string& ini_file) {
+    auto old_text = read_file(ini_file);
+    if (!old_text && file_exists(ini_file)) return fill(tr("cannot read %s"), {ini_file});
+    std::optional<std::string> value;
+    if (!language.empty()) value = language;
+    const std::string new_text = rewrite_ini(old_text.value_or(""), {{"language", value}});
+    if (old_text && *old_text == new_text) return {};
+    if (!old_text && language.empty()) return {};
+    return replace_file(ini_file, new_text);
 }
 
 }  // namespace scorvane

@@ -73,6 +73,12 @@ struct SaveResult {
 SaveResult save_settings(const Settings& settings, SaveChoice what, const std::string& ini_file,
                          CredentialStore* store);
 
+// The language chosen in the settings file (key language: a catalogue's
+// name, "de", "pt_BR"); empty for the system's language.
+std::string chosen_language(const std::string& ini_file);
+// Keeps the language chosen (empty: the system's); gives what went wrong, or nothing.
+std::string save_language(const std::string& language, const std::string& ini_file);
+
 // The settings file's bytes; nothing when there is no such file or it cannot be read.
 std::optional<std::string> read_file(const std::string& file);
 bool file_exists(const std::string& file);

@@ -6,6 +6,7 @@
 #include <wx/msgdlg.h>
 
 #include "shell/commands.hpp"
+#include "format/words.hpp"
 #include "shell/mywin.hpp"
 #include "shell/screenlist.hpp"
 #include "shell/startup.hpp"
@@ -27,20 +28,20 @@ const Provides about_command("about", {[](Mywin& win) { win.about(); }});
 
 void Mywin::make_menu_bar() {
     auto* bar = new wxMenuBar;
-    const std::pair<Menu, const char*> menus[] = {{Menu::file, "&File"}, {Menu::go, "&Go"}, {Menu::help, "&Help"}};
+    const std::pair<Menu, const char*> menus[] = {{Menu::file, N_("&File")}, {Menu::go, N_("&Go")}, {Menu::help, N_("&Help")}};
     for (const auto& [which, title] : menus) {
         auto* menu = new wxMenu;
         for (const Command& c : command_table()) {
             if (c.menu != which) continue;
-            wxString label = wxString::FromUTF8(c.label);
+            wxString label = wxString::FromUTF8(tr(c.label));
             if (*c.key) label += "\t" + wxString(c.key);
             menu->Append(id_of(c), label);
             Bind(wxEVT_MENU, [this, name = std::string(c.name)](wxCommandEvent&) { command(name); }, id_of(c));
         }
-        bar->Append(menu, title);
+        bar->Append(menu, wxString::FromUTF8(tr(title)));
     }
     SetMenuBar(bar);
-    name_menu_bar(*bar, "Scorvane menu");
+    name_menu_bar(*bar, wxString::FromUTF8(tr("Scorvane menu")));
     screen_in_front(nullptr);
 }
 
@@ -66,10 +67,11 @@ void Mywin::settings() {
 }
 
 void Mywin::about() {
-    wxMessageBox(wxString::FromUTF8("Scorvane, version " SCORVANE_VERSION
-                                    ".\nNo licence has been granted for Scorvane yet: all rights are reserved by "
-                                    "its developers."),
-                 "About Scorvane", wxOK | wxICON_INFORMATION, this);
+    // TRANSLATORS: the program's version number.
+    wxMessageBox(wxString::FromUTF8(fill(tr("Scorvane, version %s.\nNo licence has been granted for Scorvane yet: all "
+                                            "rights are reserved by its developers."),
+                                         {SCORVANE_VERSION})),
+                 wxString::FromUTF8(tr("About Scorvane")), wxOK | wxICON_INFORMATION, this);
 }
 
 }  // namespace scorvane

@@ -1,4 +1,5 @@
 #include "shell/mywin.hpp"
+#include "format/words.hpp"
 
 #include <algorithm>
 #include <cstdio>
@@ -58,7 +59,7 @@ Mywin::Mywin(wxWindow* parent, const wxString& title)
       nav(*this),
       quit(end_process),
       notify(tell_desktop) {
-    SetName("Scorvane.");
+    SetName(wxString::FromUTF8(tr("Scorvane.")));
     Bind(wxEVT_SYS_COLOUR_CHANGED, &Mywin::recolour, this);
     readable_lists();
     make_menu_bar();
@@ -104,12 +105,12 @@ void Mywin::build_screen(ScreenPlan plan) {
     auto* labelM = new wxStaticText(p, -1, wxControl::EscapeMnemonics(wxString::FromUTF8(plan.caption)));
     hbox1->Add(labelM, 0, wxEXPAND | wxALIGN_LEFT | wxALL, 5);
     paint(p);
-    auto* list = new ScreenList(p, -1, wxLC_REPORT, "Screen Selection.");
+    auto* list = new ScreenList(p, -1, wxLC_REPORT, wxString::FromUTF8(tr("Screen Selection.")));
     plan.list = list;
     hbox1->Add(list, 1, wxEXPAND | wxALIGN_LEFT | wxALL, 5);
     list->InsertColumn(0, wxString::FromUTF8(plan.heading));
 
-    const bool has_back = plan.trailing == "Back.";
+    const bool has_back = plan.trailing == tr("Back.");
     plan.rows.push_back(plan.trailing);
     list->SetRows(std::move(plan.rows));
     // A screen rebuilt by F5 takes the place of the one it replaces, with the
@@ -201,7 +202,7 @@ void Mywin::tell(const std::string& text) {
     notices.push_back(text);
     if (!GetStatusBar()) {
         CreateStatusBar(1, wxSTB_SIZEGRIP | wxSTB_SHOW_TIPS | wxSTB_ELLIPSIZE_END | wxFULL_REPAINT_ON_RESIZE);
-        GetStatusBar()->SetName("Notice.");
+        GetStatusBar()->SetName(wxString::FromUTF8(tr("Notice.")));
         if (wxPanel* p = front.get()) p->SetSize(GetClientSize());
     }
     SetStatusText(wxString::FromUTF8(text));

@@ -1,4 +1,5 @@
 #include "shell/navigator.hpp"
+#include "format/words.hpp"
 
 #include <algorithm>
 
@@ -80,7 +81,7 @@ void Navigator::show(const std::shared_ptr<Layer>& layer, long row, bool in_plac
     Screen& screen = *layer->screen;
     const std::string caption = screen.caption();
     const std::weak_ptr<Layer> weak = layer;
-    ScreenPlan plan{layer->panel, layer->list, caption, caption, screen.rows(), "Back.", nullptr, caption};
+    ScreenPlan plan{layer->panel, layer->list, caption, caption, screen.rows(), tr("Back."), nullptr, caption};
     plan.selected = row;
     plan.holder = layer;
     plan.activate = [this, weak](wxListEvent& event) {

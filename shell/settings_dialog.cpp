@@ -1,8 +1,11 @@
 #include "shell/settings_dialog.hpp"
+#include "format/words.hpp"
 
 #include <utility>
+#include <vector>
 
 #include <wx/button.h>
+#include <wx/choice.h>
 #include <wx/dialog.h>
 #include <wx/msgdlg.h>
 #include <wx/sizer.h>
@@ -10,14 +13,16 @@
 #include <wx/textctrl.h>
 
 #include "service/keyring.hpp"
+#include "shell/language.hpp"
 #include "shell/screenlist.hpp"
 
 namespace scorvane {
 
 namespace {
 
-const wxString caption = "Scorvane settings";
-const wxString problem_caption = "Setting not usable";
+wxString caption() { return wxString::FromUTF8(tr("Scorvane settings")); }
+wxString problem_caption() { return wxString::FromUTF8(tr("Setting not usable")); }
+wxString from(const std::string& text) { return wxString::FromUTF8(text); }
 constexpr int text_width = 420;  // wrap width of the dialog's sentences, in pixels
 
 class SettingsDialog : public wxDialog {
@@ -26,12 +31,12 @@ public:
     // built, since the keyring may take its time (the wait box shows meanwhile).
     SettingsDialog(wxWindow* parent, const SettingsQuestion& question, std::string ini_file, CredentialStore* store,
                    bool store_works)
-        : wxDialog(parent, wxID_ANY, caption, wxDefaultPosition, wxDefaultSize,
+        : wxDialog(parent, wxID_ANY, caption(), wxDefaultPosition, wxDefaultSize,
                    wxDEFAULT_DIALOG_STYLE | wxRESIZE_BORDER),
           ini_file_(std::move(ini_file)),
           store_(store),
           store_works_(store_works) {
-        SetName(caption);
+        SetName(caption());
         mark_as_dialog(*this);
         const SettingsResult& current = question.current;
         url_fixed_ = current.base_url.source == Source::environment;
@@ -50,10 +55,10 @@ public:
         // tab order too, where Windows finds the name of an edit control.
         auto* fields = new wxFlexGridSizer(2, FromDIP(6), FromDIP(8));
         fields->AddGrowableCol(1, 1);
-        auto* url_label = new wxStaticText(this, wxID_ANY, "&Service address:");
+        auto* url_label = new wxStaticText(this, wxID_ANY, from(tr("&Service address:")));
         url_ = new wxTextCtrl(this, wxID_ANY, wxString::FromUTF8(current.base_url.value), wxDefaultPosition,
                               wxSize(FromDIP(320), -1), url_fixed_ ? wxTE_READONLY : 0);
-        auto* token_label = new wxStaticText(this, wxID_ANY, "Access &token:");
+        auto* token_label = new wxStaticText(this, wxID_ANY, from(tr("Access &token:")));
         std::string token_shown = question.token_refused && !token_fixed_ ? "" : current.token.value;
         token_ = new wxTextCtrl(this, wxID_ANY, wxString::FromUTF8(token_shown), wxDefaultPosition,
                                 wxSize(FromDIP(320), -1), wxTE_PASSWORD | (token_fixed_ ? wxTE_READONLY : 0));
@@ -66,22 +71,36 @@ public:
         fields->Add(url_, 1, wxEXPAND);
         fields->Add(token_label, 0, wxALIGN_CENTER_VERTICAL);
         fields->Add(token_, 1, wxEXPAND);
+        // The language, which the program takes when it starts.
+        auto* language_label = new wxStaticText(this, wxID_ANY, from(tr("&Language (from the next start):")));
+        language_ = new wxChoice(this, wxID_ANY);
+        const std::string kept = chosen_language(ini_file_);
+        for (const auto& [code, name] : offered_languages()) {
+            if (code == kept) language_->SetSelection(static_cast<int>(languages_.size()));
+            languages_.push_back(code);
+            language_->Append(from(name));
+        }
+        if (language_->GetSelection() == wxNOT_FOUND) language_->SetSelection(0);
+        label_field(*language_label, *language_, from(tr("A change of language applies when Scorvane starts again.")));
+        fields->Add(language_label, 0, wxALIGN_CENTER_VERTICAL);
+        fields->Add(language_, 1, wxEXPAND);
         column->Add(fields, 0, wxEXPAND | wxALL, FromDIP(10));
 
-        sentence("The service address is the root of the football data service's version 4 API, for example "
-                 "https://api.example.org/v4/. The access token is the personal key from your account with "
-                 "that service: 32 characters, the digits 0 to 9 and the letters a to f.");
+        sentence(tr("The service address is the root of the football data service's version 4 API, for example "
+                    "https://api.example.org/v4/. The access token is the personal key from your account with "
+                    "that service: 32 characters, the digits 0 to 9 and the letters a to f."));
         if (url_fixed_)
-            sentence("The service address is set by the environment variable SCORVANE_BASE_URL, which wins over "
-                     "what is saved here.");
+            sentence(tr("The service address is set by the environment variable SCORVANE_BASE_URL, which wins over "
+                        "what is saved here."));
         if (token_fixed_)
-            sentence("The access token is set by the environment variable SCORVANE_TOKEN, which wins over what "
-                     "is saved here.");
+            sentence(tr("The access token is set by the environment variable SCORVANE_TOKEN, which wins over what "
+                        "is saved here."));
         else if (store_works_)
-            sentence("The token is kept " + store_->where() + ".");
+            // TRANSLATORS: where the token is kept ("in your desktop's keyring").
+            sentence(fill(tr("The token is kept %s."), {store_->where()}));
         else
-            sentence("This session has no keyring, so the token is kept in the file " + ini_file_ +
-                     ", which only you can read.");
+            sentence(fill(tr("This session has no keyring, so the token is kept in the file %s, which only you can read."),
+                          {ini_file_}));
 
         column->Add(CreateSeparatedButtonSizer(wxOK | wxCANCEL), 0, wxEXPAND | wxALL, FromDIP(10));
         SetSizerAndFit(column);
@@ -114,7 +133,7 @@ private:
     // Tells what is wrong in a box over the dialog and puts the focus back
     // into the field concerned.
     void refuse(wxTextCtrl* field, const std::string& problem) {
-        wxMessageBox(wxString::FromUTF8(problem), problem_caption, wxOK | wxICON_WARNING, this);
+        wxMessageBox(wxString::FromUTF8(problem), problem_caption(), wxOK | wxICON_WARNING, this);
         field->SetFocus();
         field->SelectAll();
     }
@@ -126,32 +145,42 @@ private:
         // only the others are checked here.
         if (!url_fixed_) {
             if (url.empty())
-                return refuse(url_, "Please enter the service address, for example https://api.example.org/v4/.");
+                return refuse(url_, tr("Please enter the service address, for example https://api.example.org/v4/."));
             std::string why;
             auto checked = check_base_url(url, why);
-            if (!checked) return refuse(url_, "The service address is not usable: " + why + ".");
+            if (!checked) return refuse(url_, fill(tr("The service address is not usable: %s."), {why}));
             url = *checked;
         }
         if (!token_fixed_) {
             if (token.empty())
-                return refuse(token_, "Please enter your access token: the 32-character key from your account "
-                                      "with the service.");
+                return refuse(token_, tr("Please enter your access token: the 32-character key from your account "
+                                         "with the service."));
             auto bad = token_problem(token);
-            if (!bad.empty()) return refuse(token_, "The access token is not valid: " + bad + ".");
+            if (!bad.empty()) return refuse(token_, fill(tr("The access token is not valid: %s."), {bad}));
         }
         settings_ = {url, token};
         SaveChoice what{!url_fixed_, !token_fixed_};
         auto saved = save_settings(settings_, what, ini_file_, store_);
         if (!saved.problem.empty()) {
-            wxMessageBox(wxString::FromUTF8("The settings could not be saved: " + saved.problem + "."), caption,
+            wxMessageBox(from(fill(tr("The settings could not be saved: %s."), {saved.problem})), caption(),
                          wxOK | wxICON_ERROR, this);
             return;
         }
+        const int picked = language_->GetSelection();
+        if (picked != wxNOT_FOUND && languages_[static_cast<size_t>(picked)] != chosen_language(ini_file_)) {
+            const std::string problem = save_language(languages_[static_cast<size_t>(picked)], ini_file_);
+            if (!problem.empty()) {
+                wxMessageBox(from(fill(tr("The settings could not be saved: %s."), {problem})), caption(),
+                             wxOK | wxICON_ERROR, this);
+                return;
+            }
+        }
         if (store_works_ && saved.token_in_file)
-            wxMessageBox(wxString::FromUTF8("The keyring did not take the token (" + saved.store_problem +
-                                            "), so it is kept in the file " + ini_file_ +
-                                            ", which only you can read."),
-                         caption, wxOK | wxICON_INFORMATION, this);
+            // TRANSLATORS: why the keyring did not take the token, and the settings file.
+            wxMessageBox(from(fill(tr("The keyring did not take the token (%1$s), so it is kept in the file %2$s, "
+                                      "which only you can read."),
+                                   {saved.store_problem, ini_file_})),
+                         caption(), wxOK | wxICON_INFORMATION, this);
         EndModal(wxID_OK);
     }
 
@@ -160,6 +189,8 @@ private:
     bool url_fixed_ = false, token_fixed_ = false, store_works_ = false;
     wxTextCtrl* url_ = nullptr;
     wxTextCtrl* token_ = nullptr;
+    wxChoice* language_ = nullptr;
+    std::vector<std::string> languages_;  // the catalogue's name of each choice; empty: the system's
     Settings settings_;
 };
 
@@ -186,7 +217,7 @@ std::optional<Settings> StartSettings::initial() {
     current_ = load_settings(from_process_environment, ini_file_, store_);
     if (current_.settings) return current_.settings;
     if (!current_.mendable) {
-        wxMessageBox(wxString::FromUTF8(current_.problem), caption, wxOK | wxICON_ERROR);
+        wxMessageBox(wxString::FromUTF8(current_.problem), caption(), wxOK | wxICON_ERROR);
         return std::nullopt;
     }
     // A value that is there but wrong is named; a missing one needs no words.
@@ -200,10 +231,10 @@ std::optional<Settings> StartSettings::after_refusal(const Answer& answer) {
     if (answer.kind != AnswerKind::refused || !refused_token(answer.code) ||
         current_.token.source == Source::environment)
         return {};
-    std::string reason = "The service refused the access token";
-    reason += answer.message.empty() ? " (error " + std::to_string(answer.code) + ")." : ": " + answer.message;
+    std::string reason = tr("The service refused the access token");
+    reason += answer.message.empty() ? fill(tr(" (error %s)."), {std::to_string(answer.code)}) : ": " + answer.message;
     if (!reason.empty() && reason.back() != '.') reason += '.';
-    reason += " Please enter your access token again.";
+    reason += tr(" Please enter your access token again.");
     // What is kept now, so the address and its source show as they are.
     current_ = load_settings(from_process_environment, ini_file_, store_);
     auto given = ask_settings(nullptr, SettingsQuestion{current_, reason, true}, ini_file_, store_);

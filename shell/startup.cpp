@@ -1,4 +1,5 @@
 #include "shell/startup.hpp"
+#include "format/words.hpp"
 
 #include <cstdio>
 #include <cstdlib>
@@ -19,6 +20,7 @@
 #include "service/settings.hpp"
 #include "service/paths.hpp"
 #include "shell/atk_bridge.hpp"
+#include "shell/language.hpp"
 #include "shell/mywin.hpp"
 #include "shell/notify.hpp"
 #include "shell/program_icon.hpp"
@@ -37,9 +39,9 @@ public:
         try {
             throw;
         } catch (const std::exception& e) {
-            std::fprintf(stderr, "Scorvane: an action failed: %s\n", e.what());
+            std::fprintf(stderr, "%s\n", fill(tr("Scorvane: an action failed: %s"), {e.what()}).c_str());
         } catch (...) {
-            std::fprintf(stderr, "Scorvane: an action failed\n");
+            std::fprintf(stderr, "%s\n", tr("Scorvane: an action failed").c_str());
         }
         return true;
     }
@@ -58,6 +60,8 @@ public:
             std::fprintf(stderr, "%s: cannot start the window system (is a display available?)\n", who);
             return;
         }
+        // The user's language before the first window or box.
+        use_language(settings_file());
         wxTheApp->CallOnInit();
         name_boxes_by_caption();
         announce_windows_shown_early();
@@ -115,7 +119,7 @@ int main() {
     if (is_error(result)) return 0;
     competitions = result;
 
-    auto* window = new Mywin(nullptr, "Scorvane. By Tellurim");
+    auto* window = new Mywin(nullptr, wxString::FromUTF8(tr("Scorvane. By Tellurim")));
     give_program_icon(*window);
     wxTheApp->OnRun();
     return 0;

@@ -1,4 +1,5 @@
 #include "shell/waiting.hpp"
+#include "format/words.hpp"
 
 #include <wx/app.h>
 #include <wx/button.h>
@@ -22,7 +23,7 @@
 
 namespace scorvane {
 
-const char* const wait_caption = "Please wait";
+const char* const wait_caption = N_("Please wait");
 
 namespace {
 
@@ -34,13 +35,13 @@ constexpr int tick_ms = 100;
 class WaitBox : public wxDialog {
 public:
     WaitBox(wxWindow* parent, const std::string& text)
-        : wxDialog(parent, wxID_ANY, wait_caption, wxDefaultPosition, wxDefaultSize, wxCAPTION | wxSYSTEM_MENU) {
+        : wxDialog(parent, wxID_ANY, wxString::FromUTF8(tr(wait_caption)), wxDefaultPosition, wxDefaultSize, wxCAPTION | wxSYSTEM_MENU) {
         auto* sizer = new wxBoxSizer(wxVERTICAL);
         // The text may hold the service's words: "&" shows as it is.
         label_ = new wxStaticText(this, wxID_ANY, wxControl::EscapeMnemonics(wxString::FromUTF8(text)));
         label_->Wrap(FromDIP(360));
         sizer->Add(label_, 0, wxALL, FromDIP(12));
-        auto* cancel = new wxButton(this, wxID_CANCEL, "Cancel");
+        auto* cancel = new wxButton(this, wxID_CANCEL, wxString::FromUTF8(tr("Cancel")));
         sizer->Add(cancel, 0, wxALIGN_RIGHT | wxLEFT | wxRIGHT | wxBOTTOM, FromDIP(12));
         SetEscapeId(wxID_CANCEL);
         SetSizerAndFit(sizer);
@@ -203,7 +204,7 @@ bool wait_in_window(Wait& wait) {
 
 // The error box: the error text, the caption "Oh, no!", OK and an information icon.
 void error_box(const std::string& text) {
-    wxMessageBox(wxString::FromUTF8(text), "Oh, no!", wxOK | wxICON_INFORMATION);
+    wxMessageBox(wxString::FromUTF8(text), wxString::FromUTF8(tr("Oh, no!")), wxOK | wxICON_INFORMATION);
 }
 
 }  // namespace

@@ -1,4 +1,5 @@
 #include "screens/competitions/rows.hpp"
+#include "format/words.hpp"
 
 #include "format/dates.hpp"
 
@@ -20,13 +21,14 @@ std::vector<std::string> competition_rows(const Json& competition_list) {
 }
 
 std::string season_span(const Json& season) {
-    return date_or_text(member(season, "startDate")) + " until " + date_or_text(member(season, "endDate"));
+    // TRANSLATORS: a season's first and last day.
+    return fill(tr("%1$s until %2$s"), {date_or_text(member(season, "startDate")), date_or_text(member(season, "endDate"))});
 }
 
 std::string season_row(const Json& season) {
-    std::string row = season_span(season) + ". Day " + text_form(member(season, "currentMatchday"));
+    std::string row = season_span(season) + tr(". Day ") + text_form(member(season, "currentMatchday"));
     const Json& winner = member(season, "winner");
-    if (!is_null(winner) && !is_null(member(winner, "name"))) row += ". Winner: " + text_form(member(winner, "name"));
+    if (!is_null(winner) && !is_null(member(winner, "name"))) row += tr(". Winner: ") + text_form(member(winner, "name"));
     return row;
 }
 
@@ -41,7 +43,7 @@ std::string season_year(const Json& season) {
     return start.substr(0, start.find('-'));
 }
 
-std::vector<std::string> menu_rows() { return {"Information.", "Table.", "Matches"}; }
+std::vector<std::string> menu_rows() { return {tr("Information."), tr("Table."), tr("Matches")}; }
 
 const Json& shown_season(const Json& competition, const std::string& year) {
     const Json* shown = &member(competition, "currentSeason");
@@ -54,9 +56,9 @@ const Json& shown_season(const Json& competition, const std::string& year) {
 
 std::vector<std::string> info_rows(const Json& competition, const std::string& year) {
     std::vector<std::string> rows{
-        "Country: " + text_form(member(member(competition, "area"), "name")),
-        "Competition: " + text_form(member(competition, "name")),
-        "type: " + text_form(member(competition, "type")),
+        tr("Country: ") + text_form(member(member(competition, "area"), "name")),
+        tr("Competition: ") + text_form(member(competition, "name")),
+        tr("type: ") + text_form(member(competition, "type")),
     };
     if (has(competition, "plan")) {
         // A plan code ("TIER_ONE") reads as words; anything else in its text form.
@@ -67,14 +69,14 @@ std::vector<std::string> info_rows(const Json& competition, const std::string& y
             for (char& c : plan)
                 if (c == '_') c = ' ';
         }
-        rows.push_back("Plan: " + plan);
+        rows.push_back(tr("Plan: ") + plan);
     }
     const Json& season = shown_season(competition, year);
-    rows.push_back("Season start date: " + date_or_text(member(season, "startDate")));
-    rows.push_back("Season end date: " + date_or_text(member(season, "endDate")));
-    rows.push_back("Current match day: " + text_form(member(season, "currentMatchday")));
+    rows.push_back(tr("Season start date: ") + date_or_text(member(season, "startDate")));
+    rows.push_back(tr("Season end date: ") + date_or_text(member(season, "endDate")));
+    rows.push_back(tr("Current match day: ") + text_form(member(season, "currentMatchday")));
     const Json& winner = member(season, "winner");
-    if (!is_null(winner)) rows.push_back("Winner: " + text_form(member(winner, "name")));
+    if (!is_null(winner)) rows.push_back(tr("Winner: ") + text_form(member(winner, "name")));
     return rows;
 }
 
@@ -82,7 +84,7 @@ std::string members_line(const Json& competition) {
     Json names = Json::array();
     if (competition.is_object())
         for (auto it = competition.begin(); it != competition.end(); ++it) names.push_back(it.key());
-    return "Competition members: " + names.dump(-1, ' ', false, Json::error_handler_t::replace);
+    return tr("Competition members: ") + names.dump(-1, ' ', false, Json::error_handler_t::replace);
 }
 
 }  // namespace scorvane

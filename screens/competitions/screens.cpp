@@ -2,6 +2,7 @@
 #include <cstdio>
 
 #include "screens/competitions/rows.hpp"
+#include "format/words.hpp"
 #include "service/paths.hpp"
 #include "service/request.hpp"
 #include "shell/mywin.hpp"
@@ -9,8 +10,8 @@
 namespace scorvane {
 
 void Mywin::setup_main() {
-    build_screen({panel, competitions, "Competition list.", "Competition list.",
-                  competition_rows(*scorvane::competitions), "Exit.", &Mywin::opencompetition, "Competition List."});
+    build_screen({panel, competitions, tr("Competition list."), tr("Competition list."),
+                  competition_rows(*scorvane::competitions), tr("Exit."), &Mywin::opencompetition, tr("Competition List.")});
 }
 
 void Mywin::opencompetition(wxListEvent& event) {
@@ -32,8 +33,8 @@ void Mywin::highlight_season() {
     std::string line = members_line(*comp) + "\n";
     std::fputs(line.c_str(), stdout);
     std::fflush(stdout);
-    build_screen({seasonpanel, seasons, "Choose a season.", "Seasons.", season_rows(*comp), "Back.", &Mywin::preshow,
-                  "Seasons.", &Mywin::refresh_seasons});
+    build_screen({seasonpanel, seasons, tr("Choose a season."), tr("Seasons."), season_rows(*comp), tr("Back."), &Mywin::preshow,
+                  tr("Seasons."), &Mywin::refresh_seasons});
 }
 
 void Mywin::refresh_seasons() {
@@ -57,16 +58,16 @@ void Mywin::preshow(wxListEvent& event) {
 void Mywin::courseshow(int) {
     if (wxPanel* p = seasonpanel.get()) p->Hide();
     std::string name = text_form(member(*comp, "name"));
-    build_screen({coursespanel, choices2, name, name, menu_rows(), "Back.", &Mywin::managecomp, name});
+    build_screen({coursespanel, choices2, name, name, menu_rows(), tr("Back."), &Mywin::managecomp, name});
 }
 
 void Mywin::managecomp(wxListEvent& event) {
     std::string text = event.GetText().utf8_string();
-    if (text == "Information.") {
+    if (text == tr("Information.")) {
         info();
-    } else if (text == "Table.") {
+    } else if (text == tr("Table.")) {
         table();
-    } else if (text == "Matches") {
+    } else if (text == tr("Matches")) {
         Vmatches();
     } else {
         drop(coursespanel);
@@ -76,8 +77,8 @@ void Mywin::managecomp(wxListEvent& event) {
 }
 
 void Mywin::info() {
-    build_screen({cpanel, choices3, "Information.", "Information.", info_rows(*comp, season), "Back.",
-                  &Mywin::managecomp2, "Information."});
+    build_screen({cpanel, choices3, tr("Information."), tr("Information."), info_rows(*comp, season), tr("Back."),
+                  &Mywin::managecomp2, tr("Information.")});
 }
 
 }  // namespace scorvane

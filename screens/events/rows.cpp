@@ -1,4 +1,5 @@
 #include "screens/events/rows.hpp"
+#include "format/words.hpp"
 
 #include <algorithm>
 
@@ -25,8 +26,9 @@ const char* side_of(const Json& match, const Json& team) {
 
 // " for Cole Palmer, Chelsea FC", " for Cole Palmer", " for a player of Chelsea FC", or nothing.
 std::string for_whom(const Json& player, const Json& team) {
-    if (!is_null(player)) return " for " + text_form(player) + (is_null(team) ? "" : ", " + text_form(team));
-    if (!is_null(team)) return " for a player of " + text_form(team);
+    if (!is_null(player) && !is_null(team)) return fill(tr(" for %1$s, %2$s"), {text_form(player), text_form(team)});
+    if (!is_null(player)) return fill(tr(" for %s"), {text_form(player)});
+    if (!is_null(team)) return fill(tr(" for a player of %s"), {text_form(team)});
     return {};
 }
 
@@ -41,11 +43,16 @@ std::string role_words(const Json& type) {
         text.resize(n - 3);
     std::replace(text.begin(), text.end(), '_', ' ');
     if (!text.empty() && text[0] >= 'a' && text[0] <= 'z') text[0] = static_cast<char>(text[0] - 'a' + 'A');
+    // The roles the service names; another code stays as it is written.
+    static const char* const known[] = {N_("Referee"), N_("Assistant referee"), N_("Fourth official"),
+                                        N_("Video assistant referee"), N_("Assistant video assistant referee")};
+    for (const char* role : known)
+        if (text == role) return tr(role);
     return text;
 }
 
 std::string not_named(size_t n) {
-    return n == 1 ? "1 player the service does not name" : std::to_string(n) + " players the service does not name";
+    return fill(trn("%s player the service does not name", "%s players the service does not name", n), {std::to_string(n)});
 }
 
 // Where an event falls in the match: events with a whole minute by it and
@@ -70,7 +77,7 @@ bool earlier(const When& a, const When& b) {
 
 }  // namespace
 
-std::string events_caption(const Json& match) { return pairing(match, false) + ": events."; }
+std::string events_caption(const Json& match) { return pairing(match, false) + tr(": events."); }
 
 std::string minute_words(const Json& event) {
     const Json& minute = member(event, "minute");
@@ -89,21 +96,32 @@ std::string goal_text(const Json& goal, const Json& match) {
         // The scorer plays for the side the goal does not count for.
         const char* key = side_of(match, member(goal, "team"));
         const Json& other = key ? name_of(match, std::string(key) == "homeTeam" ? "awayTeam" : "homeTeam") : Json();
-        if (!is_null(scorer))
-            text = "Own goal by " + text_form(scorer) +
-                   (!is_null(other)  ? ", " + text_form(other)
-                    : !is_null(team) ? " for " + text_form(team)
-                                     : "");
+        if (!is_null(scorer) && !is_null(other))
+            // TRANSLATORS: the player who scored against his own side, and his side.
+            text = fill(tr("Own goal by %1$s, %2$s"), {text_form(scorer), text_form(other)});
+        else if (!is_null(scorer) && !is_null(team))
+            // TRANSLATORS: the player who scored against his own side, and the side the goal counts for.
+            text = fill(tr("Own goal by %1$s for %2$s"), {text_form(scorer), text_form(team)});
+        else if (!is_null(scorer))
+            text = fill(tr("Own goal by %s"), {text_form(scorer)});
         else if (!is_null(other))
-            text = "Own goal by a player of " + text_form(other);
+            text = fill(tr("Own goal by a player of %s"), {text_form(other)});
         else
-            text = is_null(team) ? "Own goal" : "Own goal for " + text_form(team);
+            text = is_null(team) ? tr("Own goal") : fill(tr("Own goal for %s"), {text_form(team)});
     } else {
-        text = member(goal, "type") == "PENALTY" ? "Penalty goal" : "Goal";
-        if (!is_null(team)) text += " for " + text_form(team);
-        if (!is_null(scorer)) text += " by " + text_form(scorer);
+        const bool penalty = member(goal, "type") == "PENALTY";
+        if (!is_null(team) && !is_null(scorer))
+            // TRANSLATORS: the side a goal counts for, and its scorer.
+            text = fill(penalty ? tr("Penalty goal for %1$s by %2$s") : tr("Goal for %1$s by %2$s"),
+                        {text_form(team), text_form(scorer)});
+        else if (!is_null(team))
+            text = fill(penalty ? tr("Penalty goal for %s") : tr("Goal for %s"), {text_form(team)});
+        else if (!is_null(scorer))
+            text = fill(penalty ? tr("Penalty goal by %s") : tr("Goal by %s"), {text_form(scorer)});
+        else
+            text = penalty ? tr("Penalty goal") : tr("Goal");
         const Json& assist = name_of(goal, "assist");
-        if (!is_null(assist)) text += ", assisted by " + text_form(assist);
+        if (!is_null(assist)) text += fill(tr(", assisted by %s"), {text_form(assist)});
     }
     text += ".";
     if (const auto score = goals_of(goal, "score"))
@@ -114,7 +132,7 @@ std::string goal_text(const Json& goal, const Json& match) {
 
 std::string booking_text(const Json& booking) {
     const Json& card = member(booking, "card");
-    const char* what = card == "YELLOW" ? "Yellow card" : card == "RED" ? "Red card" : card == "YELLOW_RED" ? "Second yellow card" : "Booking";
+    const std::string what = card == "YELLOW" ? tr("Yellow card") : card == "RED" ? tr("Red card") : card == "YELLOW_RED" ? tr("Second yellow card") : tr("Booking");
     return what + for_whom(name_of(booking, "player"), name_of(booking, "team")) + ".";
 }
 
@@ -124,26 +142,38 @@ std::string substitution_text(const Json& substitution) {
     const Json& off = name_of(substitution, "playerOut");
     if (!is_null(team)) {
         const std::string who = text_form(team);
-        if (!is_null(on)) return who + " bring on " + text_form(on) + (is_null(off) ? "" : " for " + text_form(off)) + ".";
-        if (!is_null(off)) return who + " take off " + text_form(off) + ".";
-        return "Substitution for " + who + ".";
+        // TRANSLATORS: a side, the player it brings on and the one he replaces.
+        if (!is_null(on) && !is_null(off)) return fill(tr("%1$s bring on %2$s for %3$s."), {who, text_form(on), text_form(off)});
+        if (!is_null(on)) return fill(tr("%1$s bring on %2$s."), {who, text_form(on)});
+        if (!is_null(off)) return fill(tr("%1$s take off %2$s."), {who, text_form(off)});
+        return fill(tr("Substitution for %s."), {who});
     }
-    if (!is_null(on)) return "Substitution: " + text_form(on) + " on" + (is_null(off) ? "" : " for " + text_form(off)) + ".";
-    if (!is_null(off)) return "Substitution: " + text_form(off) + " off.";
-    return "Substitution.";
+    if (!is_null(on) && !is_null(off)) return fill(tr("Substitution: %1$s on for %2$s."), {text_form(on), text_form(off)});
+    if (!is_null(on)) return fill(tr("Substitution: %s on."), {text_form(on)});
+    if (!is_null(off)) return fill(tr("Substitution: %s off."), {text_form(off)});
+    return tr("Substitution.");
 }
 
 std::string shootout_row(const Json& kick) {
     const Json& player = name_of(kick, "player");
     const Json& team = name_of(kick, "team");
     const Json& scored = member(kick, "scored");
-    const std::string verb = scored == true ? "scores" : scored == false ? "misses" : "";
+    if (!is_null(player) && !is_null(team)) {
+        // TRANSLATORS: the player who took a kick of the penalty shoot-out, and his side.
+        const std::initializer_list<std::string> both{text_form(player), text_form(team)};
+        if (scored == true) return fill(tr("Penalty shoot-out: %1$s, %2$s, scores."), both);
+        if (scored == false) return fill(tr("Penalty shoot-out: %1$s, %2$s, misses."), both);
+        return fill(tr("Penalty shoot-out: %1$s, %2$s."), both);
+    }
     std::string who;
     if (!is_null(player))
-        who = text_form(player) + (is_null(team) ? "" : ", " + text_form(team) + (verb.empty() ? "" : ","));
+        who = text_form(player);
     else
-        who = is_null(team) ? "A player" : "A player of " + text_form(team);
-    return "Penalty shoot-out: " + who + (verb.empty() ? "" : " " + verb) + ".";
+        who = is_null(team) ? tr("A player") : fill(tr("A player of %s"), {text_form(team)});
+    // TRANSLATORS: who took a kick of the penalty shoot-out: a player's name, or "A player of Example FC".
+    if (scored == true) return fill(tr("Penalty shoot-out: %s scores."), {who});
+    if (scored == false) return fill(tr("Penalty shoot-out: %s misses."), {who});
+    return fill(tr("Penalty shoot-out: %s."), {who});
 }
 
 std::vector<std::string> timeline_rows(const Json& match) {
@@ -177,9 +207,10 @@ std::optional<std::string> players_row(const Json& match, const char* side_key, 
         else
             names += (names.empty() ? "" : ", ") + text_form(name);
     }
-    if (unnamed) names += (names.empty() ? "" : " and ") + not_named(unnamed);
-    const std::string where = std::string(list) == "bench" ? " on the bench: " : " start with: ";
-    return side(match, side_key) + where + names + ".";
+    if (unnamed) names += (names.empty() ? "" : tr(" and ")) + not_named(unnamed);
+    // TRANSLATORS: a side, and the names of its players.
+    if (std::string(list) == "bench") return fill(tr("%1$s on the bench: %2$s."), {side(match, side_key), names});
+    return fill(tr("%1$s start with: %2$s."), {side(match, side_key), names});
 }
 
 std::optional<std::string> referees_row(const Json& match) {
@@ -191,7 +222,7 @@ std::optional<std::string> referees_row(const Json& match) {
         names += (names.empty() ? "" : ", ") + text_form(name) + (role.empty() ? "" : " (" + role + ")");
     }
     if (names.empty()) return std::nullopt;
-    return "Referees: " + names + ".";
+    return fill(tr("Referees: %s."), {names});
 }
 
 std::vector<std::string> event_rows(const Json& match) {
@@ -201,7 +232,7 @@ std::vector<std::string> event_rows(const Json& match) {
         for (const char* key : {"homeTeam", "awayTeam"})
             if (auto row = players_row(match, key, list)) rows.push_back(*row);
     if (auto row = referees_row(match)) rows.push_back(*row);
-    if (rows.empty()) rows.push_back(no_events_row);
+    if (rows.empty()) rows.push_back(tr(no_events_row));
     return rows;
 }
 

@@ -6,12 +6,13 @@
 #include <string>
 #include <vector>
 
+#include "format/words.hpp"
 #include "service/json.hpp"
 
 namespace scorvane {
 
 // The one row of a match the service tells nothing of.
-inline const char* const no_events_row = "The service tells no events of this match.";
+inline const char* const no_events_row = N_("The service tells no events of this match.");
 
 // "Arsenal FC verses Chelsea FC: events."
 std::string events_caption(const Json& match);

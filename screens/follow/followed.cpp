@@ -1,4 +1,5 @@
 #include "screens/follow/followed.hpp"
+#include "format/words.hpp"
 
 #include <algorithm>
 
@@ -83,7 +84,7 @@ Followed load_followed(const std::string& ini_file) { return read_followed(read_
 
 std::string save_followed(const std::string& ini_file, const Followed& followed) {
     const auto old_text = read_file(ini_file);
-    if (!old_text && file_exists(ini_file)) return "cannot read " + ini_file;
+    if (!old_text && file_exists(ini_file)) return fill(tr("cannot read %s"), {ini_file});
     const std::string new_text = write_followed(old_text.value_or(""), followed);
     if (old_text && *old_text == new_text) return {};
     return replace_file(ini_file, new_text);

@@ -1,4 +1,5 @@
 #include "screens/follow/news.hpp"
+#include "format/words.hpp"
 
 #include <optional>
 
@@ -10,8 +11,10 @@ namespace {
 
 // "Two", "Three" … for a count of goals; figures from 10 on.
 std::string count_in_words(long count) {
-    static const char* const words[] = {"No", "One", "Two", "Three", "Four", "Five", "Six", "Seven", "Eight", "Nine"};
-    return count < 10 ? words[count] : std::to_string(count);
+    // TRANSLATORS: a count of goals at the start of a sentence ("Two goals for Example FC").
+    static const char* const words[] = {N_("No"),   N_("One"), N_("Two"),   N_("Three"), N_("Four"),
+                                        N_("Five"), N_("Six"), N_("Seven"), N_("Eight"), N_("Nine")};
+    return count < 10 ? tr(words[count]) : std::to_string(count);
 }
 
 std::string with_score(const Json& match) { return pairing(match, true) + "."; }
@@ -43,8 +46,8 @@ std::string scorer_of(const Json& goal) {
         text += "'";
     }
     const Json& type = member(goal, "type");
-    if (type == "OWN") text += " (own goal)";
-    if (type == "PENALTY") text += " (penalty)";
+    if (type == "OWN") text += tr(" (own goal)");
+    if (type == "PENALTY") text += tr(" (penalty)");
     return text;
 }
 
@@ -52,9 +55,10 @@ std::string scorer_of(const Json& goal) {
 // is to be told.
 std::string goals_text(const Json& match, Goals was, Goals now) {
     const long home = now.home - was.home, away = now.away - was.away;
-    if (home < 0 || away < 0) return "Score corrected: " + with_score(match);
+    if (home < 0 || away < 0) return tr("Score corrected: ") + with_score(match);
     if (home > 0 && away > 0)
-        return "Goals for " + side(match, "homeTeam") + " and " + side(match, "awayTeam") + ": " + with_score(match);
+        // TRANSLATORS: both sides scored since the last check; the score follows.
+        return fill(tr("Goals for %1$s and %2$s: "), {side(match, "homeTeam"), side(match, "awayTeam")}) + with_score(match);
     if (home == 0 && away == 0) return {};
     const long goals = home + away;
     const char* key = home > 0 ? "homeTeam" : "awayTeam";
@@ -64,8 +68,12 @@ std::string goals_text(const Json& match, Goals was, Goals now) {
             const std::string scorer = scorer_of(*goal);
             if (!scorer.empty()) scored_for += ", " + scorer;
         }
-    const std::string what = goals == 1 ? "Goal for " : count_in_words(goals) + " goals for ";
-    return what + scored_for + ": " + with_score(match);
+    // TRANSLATORS: the side that scored (with the scorer and minute of a single goal); the score follows.
+    if (goals == 1) return fill(tr("Goal for %s: "), {scored_for}) + with_score(match);
+    // TRANSLATORS: a count of goals in words ("Two"), and the side that scored them; the score follows.
+    return fill(trn("%1$s goal for %2$s: ", "%1$s goals for %2$s: ", static_cast<unsigned long>(goals)),
+                {count_in_words(goals), scored_for}) +
+           with_score(match);
 }
 
 // The score a check saw: before kick-off nothing has been scored, whatever
@@ -82,16 +90,16 @@ bool begun(const Json& match) { return being_played(match) || member(match, "sta
 std::string state_text(const Json& was, const Json& now) {
     const std::string said = state_words(was), says = state_words(now);
     if (says.empty() || says == said) return {};
-    if (says == "In play") {
-        if (said == "Half time") return "Second half: " + with_score(now);
+    if (says == tr("In play")) {
+        if (said == tr("Half time")) return tr("Second half: ") + with_score(now);
         // Kick-off has told it; after a suspension the match is on again.
-        if (said != "Suspended") return {};
+        if (said != tr("Suspended")) return {};
     }
     return says + ": " + with_score(now);
 }
 
 void tell_changes(const Json& was, const Json& now, std::vector<std::string>& texts) {
-    if (to_come(was) && begun(now)) texts.push_back("Kick-off: " + pairing(now, false) + ".");
+    if (to_come(was) && begun(now)) texts.push_back(tr("Kick-off: ") + pairing(now, false) + ".");
     const auto scored_before = score_seen(was), scored_now = score_seen(now);
     if (scored_before && scored_now && begun(now)) {
         std::string goals = goals_text(now, *scored_before, *scored_now);

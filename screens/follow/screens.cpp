@@ -8,6 +8,7 @@
 // The client first: the system headers libcurl brings on Windows must come
 // before the toolkit's, which then undo their macros.
 #include "service/client.hpp"
+#include "format/words.hpp"
 
 #include <wx/msgdlg.h>
 #include <wx/statusbr.h>
@@ -68,7 +69,7 @@ bool follows_on(const Mywin& win) {
     const wxPanel* shown = win.front.get();
     if (!shown) return false;
     if (shown == win.cpanel3.get() || (shown == win.cpanel2.get() && win.match_details_shown) ||
-        (shown == win.cpanel.get() && win.choices3 && win.choices3->GetName() == "Matches."))
+        (shown == win.cpanel.get() && win.choices3 && win.choices3->GetName() == wxString::FromUTF8(tr("Matches."))))
         return true;
     return win.nav.front_as<FollowedScreen>() || in_front(win).has_value();
 }
@@ -116,7 +117,7 @@ void Following::keep() {
     if (followed_file.empty()) return;
     const std::string problem = save_followed(followed_file, watch.followed());
     if (!problem.empty())
-        wxMessageBox(wxString::FromUTF8("Scorvane could not keep what you follow for its next start: " + problem + "."),
+        wxMessageBox(wxString::FromUTF8(fill(tr("Scorvane could not keep what you follow for its next start: %s."), {problem})),
                      "Scorvane", wxOK | wxICON_WARNING, &win_);
 }
 

@@ -10,6 +10,7 @@
 #include <wx/timer.h>
 
 #include "screens/follow/watch.hpp"
+#include "format/words.hpp"
 #include "shell/navigator.hpp"
 
 namespace scorvane {
@@ -61,7 +62,7 @@ class FollowedScreen : public Screen {
 public:
     FollowedScreen(Mywin& win, Following& following);
 
-    std::string caption() const override { return "Followed."; }
+    std::string caption() const override { return tr("Followed."); }
     std::vector<std::string> rows() const override;
     void activate(Mywin& win, long row) override;
     bool can_remove() const override { return true; }

@@ -1,4 +1,5 @@
 #include "screens/follow/watch.hpp"
+#include "format/words.hpp"
 
 #include <algorithm>
 
@@ -28,7 +29,7 @@ bool plays_for(const Json& match, const Json& teams) {
 
 std::string team_name(const Json& team) {
     const Json& name = member(team, "name");
-    return is_null(name) ? "this team" : text_form(name);
+    return is_null(name) ? tr("this team") : text_form(name);
 }
 
 bool on_day(const Json& match, LocalDay day) {
@@ -103,7 +104,7 @@ Watch::Heard Watch::take(const Check& check, const Json& answer, LocalDay today)
 std::optional<std::string> Watch::failed() {
     if (++failures_ < failures_before_telling || failure_told_) return std::nullopt;
     failure_told_ = true;
-    return std::string(cannot_follow_text);
+    return tr(cannot_follow_text);
 }
 
 std::optional<Moment> Watch::next(Moment now, const Pace& pace) const {
@@ -150,16 +151,16 @@ const Json* Watch::latest(const Json& id) const {
 }
 
 std::string team_follow_text(const Json& team, bool now_followed) {
-    if (!now_followed) return "You no longer follow " + team_name(team) + ".";
-    return "You now follow " + team_name(team) + ". Scorvane tells you of its matches while it runs.";
+    if (!now_followed) return fill(tr("You no longer follow %s."), {team_name(team)});
+    return fill(tr("You now follow %s. Scorvane tells you of its matches while it runs."), {team_name(team)});
 }
 
 std::string match_follow_text(const Json& match, bool now_followed) {
-    return (now_followed ? "You now follow " : "You no longer follow ") + pairing(match, false) + ".";
+    return fill(now_followed ? tr("You now follow %s.") : tr("You no longer follow %s."), {pairing(match, false)});
 }
 
 std::string match_ended_text(const Json& match) {
-    return pairing(match, false) + " has ended: there is nothing more to tell of it.";
+    return fill(tr("%s has ended: there is nothing more to tell of it."), {pairing(match, false)});
 }
 
 std::vector<FollowedRow> followed_rows(const Watch& watch, LocalDay today) {
@@ -167,7 +168,7 @@ std::vector<FollowedRow> followed_rows(const Watch& watch, LocalDay today) {
     Json teams = watch.followed().teams;
     std::stable_sort(teams.begin(), teams.end(),
                      [](const Json& a, const Json& b) { return team_name(a) < team_name(b); });
-    for (const Json& team : teams) rows.push_back({true, team, "Team: " + team_name(team)});
+    for (const Json& team : teams) rows.push_back({true, team, tr("Team: ") + team_name(team)});
     Json matches = Json::array();
     for (const Json& kept : watch.followed().matches) {
         const Json* latest = watch.latest(member(kept, "id"));

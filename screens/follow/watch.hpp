@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "format/words.hpp"
 #include "format/dates.hpp"
 #include "screens/follow/followed.hpp"
 #include "screens/follow/pacing.hpp"
@@ -21,7 +22,7 @@ namespace scorvane {
 
 // Told once after this many failed checks in a row.
 inline constexpr int failures_before_telling = 5;
-inline const char* const cannot_follow_text = "Scorvane cannot reach the service to follow your matches.";
+inline const char* const cannot_follow_text = N_("Scorvane cannot reach the service to follow your matches.");
 
 class Watch {
 public:

@@ -1,4 +1,5 @@
 #include "screens/matches/in_front.hpp"
+#include "format/words.hpp"
 
 #include "shell/mywin.hpp"
 
@@ -13,7 +14,7 @@ std::optional<Followable> in_front(const Mywin& win) {
     }
     if (shown == win.cpanel3.get() && win.team) return Followable{*win.team, true};
     if (shown == win.cpanel2.get() && win.match_details_shown && win.match) return Followable{*win.match, false};
-    if (shown == win.cpanel.get() && win.matches && win.choices3 && win.choices3->GetName() == "Matches.") {
+    if (shown == win.cpanel.get() && win.matches && win.choices3 && win.choices3->GetName() == wxString::FromUTF8(tr("Matches."))) {
         const Json& listed = items(*win.matches, "matches");
         const long i = win.choices3->GetSelectedRow();
         if (i >= 0 && static_cast<size_t>(i) < listed.size()) return Followable{listed[static_cast<size_t>(i)], false};

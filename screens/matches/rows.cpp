@@ -1,4 +1,5 @@
 #include "screens/matches/rows.hpp"
+#include "format/words.hpp"
 
 #include "format/dates.hpp"
 
@@ -11,7 +12,9 @@ const Json& away_name(const Json& match) { return member(member(match, "awayTeam
 
 bool match_shown(const Json& match) { return !is_null(home_name(match)) && !is_null(away_name(match)); }
 
-std::string match_row(const Json& match) { return text_form(home_name(match)) + " verses " + text_form(away_name(match)); }
+std::string match_row(const Json& match) {
+    return fill(tr("%1$s verses %2$s"), {text_form(home_name(match)), text_form(away_name(match))});
+}
 
 Json shown_matches(const Json& matches) {
     Json kept = Json::array();
@@ -30,9 +33,9 @@ std::vector<std::string> match_rows(const Json& shown) {
 std::optional<std::string> referee_row(const Json& referee) {
     const Json& name = member(referee, "name");
     if (is_null(name)) return std::nullopt;
-    std::string row = "Referee: " + text_form(name);
+    std::string row = tr("Referee: ") + text_form(name);
     const Json& nationality = member(referee, "nationality");
-    if (!is_null(nationality)) row += ", nationality: " + text_form(nationality);
+    if (!is_null(nationality)) row += tr(", nationality: ") + text_form(nationality);
     return row;
 }
 
@@ -58,15 +61,15 @@ std::vector<std::string> match_detail_rows(const Json& match) {
         "Group: " + text_form(member(match, "group")),
     };
     const std::string home = text_form(home_name(match)), away = text_form(away_name(match));
-    if (!is_null(home_name(match))) rows.push_back("Home Team: " + home);
-    if (!is_null(away_name(match))) rows.push_back("Away Team: " + away);
+    if (!is_null(home_name(match))) rows.push_back(tr("Home Team: ") + home);
+    if (!is_null(away_name(match))) rows.push_back(tr("Away Team: ") + away);
     for (const auto& referee : items(match, "referees"))
         if (auto row = referee_row(referee)) rows.push_back(*row);
 
     const Json& score = member(match, "score");
     if (is_null(score)) return rows;
     const Json& duration = member(score, "duration");
-    if (!is_null(duration)) rows.push_back("Match duration: " + text_form(duration));
+    if (!is_null(duration)) rows.push_back(tr("Match duration: ") + text_form(duration));
     auto score_row = [&](const std::string& label, const Json& home_goals, const Json& away_goals) {
         rows.push_back(label + home + " " + text_form(home_goals) + ", " + away + " " + text_form(away_goals));
     };
@@ -79,17 +82,17 @@ std::vector<std::string> match_detail_rows(const Json& match) {
     const Json& full = member(score, "fullTime");
     const auto shootout = duration == "PENALTY_SHOOTOUT" ? goals_of(score, "penalties") : std::nullopt;
     if (!is_null(full) && !is_null(member(full, "home"))) {
-        const std::string label = playing ? "Score so far: " : "Full time: ";
+        const std::string label = playing ? tr("Score so far: ") : tr("Full time: ");
         if (const auto before = shootout ? shown_score(score) : std::nullopt)
             score_row(label, before->home, before->away);
         else
             score_row(label, member(full, "home"), member(full, "away"));
     }
-    if (shootout) score_row("Penalties: ", shootout->home, shootout->away);
+    if (shootout) score_row(tr("Penalties: "), shootout->home, shootout->away);
     if (playing) return rows;
     const Json& winner = member(score, "winner");
-    if (winner == "HOME_TEAM") rows.push_back("Winners: " + home);
-    if (winner == "AWAY_TEAM") rows.push_back("Winners: " + away);
+    if (winner == "HOME_TEAM") rows.push_back(tr("Winners: ") + home);
+    if (winner == "AWAY_TEAM") rows.push_back(tr("Winners: ") + away);
     return rows;
 }
 

@@ -2,6 +2,7 @@
 #include <algorithm>
 
 #include "screens/matches/rows.hpp"
+#include "format/words.hpp"
 #include "screens/standings/rows.hpp"
 #include "service/paths.hpp"
 #include "service/request.hpp"
@@ -27,7 +28,7 @@ void Mywin::matches_screen() {
             list = Json::array();
     }
     std::vector<std::string> rows = match_rows(items(*matches, "matches"));
-    build_screen({cpanel, choices3, "Matches.", "Matches.", std::move(rows), "Back.", &Mywin::viewmatch, "Matches.",
+    build_screen({cpanel, choices3, tr("Matches."), tr("Matches."), std::move(rows), tr("Back."), &Mywin::viewmatch, tr("Matches."),
                   &Mywin::refresh_matches});
 }
 
@@ -57,8 +58,8 @@ void Mywin::viewmatch(wxListEvent& event) {
 // details fetch anything again on F5: a position's figures come with the table.
 void Mywin::details_screen(std::vector<std::string> rows, Refetch refresh) {
     match_details_shown = refresh != nullptr;
-    build_screen({cpanel2, choices4, "Information.", "Information.", std::move(rows), "Back.", &Mywin::viewinfo2,
-                  "Information.", refresh});
+    build_screen({cpanel2, choices4, tr("Information."), tr("Information."), std::move(rows), tr("Back."), &Mywin::viewinfo2,
+                  tr("Information."), refresh});
 }
 
 // F5 on a match's details asks for the matches again and shows the same
@@ -81,18 +82,18 @@ void Mywin::refresh_match() {
 void Mywin::viewinfo2(wxListEvent& event) {
     std::string text = event.GetText().utf8_string();
     std::string kind = first_piece(text);
-    if (kind == "Back.") {
+    if (kind == tr("Back.")) {
         back2(event);
-    } else if (kind == "Team") {
+    } else if (kind == first_piece(tr("Team: "))) {
         static const Json nothing;
         const Json& rows = table_of(standings ? *standings : nothing, what);
         if (what2 >= 0 && static_cast<size_t>(what2) < rows.size())
             view_team(member(member(rows[static_cast<size_t>(what2)], "team"), "id"));
-    } else if (kind == "Home Team") {
+    } else if (kind == first_piece(tr("Home Team: "))) {
         if (match) view_team(member(member(*match, "homeTeam"), "id"));
-    } else if (kind == "Away Team") {
+    } else if (kind == first_piece(tr("Away Team: "))) {
         if (match) view_team(member(member(*match, "awayTeam"), "id"));
-    } else if (kind == "Referee") {
+    } else if (kind == first_piece(tr("Referee: "))) {
         if (!match) return;
         if (const Json* referee = find_referee(*match, text)) view_member(*referee, 2);
     }

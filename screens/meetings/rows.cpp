@@ -1,4 +1,5 @@
 #include "screens/meetings/rows.hpp"
+#include "format/words.hpp"
 
 #include "screens/counted.hpp"
 #include "screens/today/rows.hpp"
@@ -17,9 +18,9 @@ std::string joined(const std::vector<std::optional<std::string>>& pieces) {
 
 // "Arsenal FC: 4 wins, 3 draws, 3 defeats.", or nothing when no count is told.
 std::string team_sentence(const Json& tally, const Json& match, const char* side_key) {
-    const std::string counts = joined({counted(member(tally, "wins"), "win", "wins"),
-                                       counted(member(tally, "draws"), "draw", "draws"),
-                                       counted(member(tally, "losses"), "defeat", "defeats")});
+    const std::string counts = joined({counted(member(tally, "wins"), "%s win", "%s wins"),
+                                       counted(member(tally, "draws"), "%s draw", "%s draws"),
+                                       counted(member(tally, "losses"), "%s defeat", "%s defeats")});
     if (counts.empty()) return {};
     const Json& name = member(tally, "name");
     return (is_null(name) ? side(match, side_key) : text_form(name)) + ": " + counts + ".";
@@ -27,12 +28,12 @@ std::string team_sentence(const Json& tally, const Json& match, const char* side
 
 }  // namespace
 
-std::string meetings_caption(const Json& match) { return pairing(match, false) + ": earlier meetings."; }
+std::string meetings_caption(const Json& match) { return pairing(match, false) + tr(": earlier meetings."); }
 
 std::optional<std::string> aggregates_row(const Json& aggregates, const Json& match) {
     std::vector<std::string> sentences;
-    const std::string totals = joined({counted(member(aggregates, "numberOfMatches"), "meeting", "meetings"),
-                                       counted(member(aggregates, "totalGoals"), "goal", "goals")});
+    const std::string totals = joined({counted(member(aggregates, "numberOfMatches"), "%s meeting", "%s meetings"),
+                                       counted(member(aggregates, "totalGoals"), "%s goal", "%s goals")});
     if (!totals.empty()) sentences.push_back(totals + ".");
     for (const char* key : {"homeTeam", "awayTeam"})
         if (auto piece = team_sentence(member(aggregates, key), match, key); !piece.empty()) sentences.push_back(piece);
@@ -61,7 +62,7 @@ std::vector<std::string> meeting_rows(const Json& doc, const Json& match) {
         if (auto tally = aggregates_row(aggregates, match)) rows.push_back(*tally);
     const Json meetings = meetings_newest_first(doc);
     for (const Json& meeting : meetings) rows.push_back(team_match_row(meeting));
-    if (meetings.empty() && rows.empty()) rows.push_back(no_meetings_row);
+    if (meetings.empty() && rows.empty()) rows.push_back(tr(no_meetings_row));
     return rows;
 }
 

@@ -6,12 +6,13 @@
 #include <string>
 #include <vector>
 
+#include "format/words.hpp"
 #include "service/json.hpp"
 
 namespace scorvane {
 
 // The one row when the teams never met (as far as the service tells).
-inline const char* const no_meetings_row = "No earlier meetings.";
+inline const char* const no_meetings_row = N_("No earlier meetings.");
 
 // "Arsenal FC verses Chelsea FC: earlier meetings."
 std::string meetings_caption(const Json& match);

@@ -1,4 +1,5 @@
 #include "screens/model/match.hpp"
+#include "format/words.hpp"
 
 #include <algorithm>
 #include <numeric>
@@ -96,22 +97,22 @@ bool match_over(const Json& match) { return stage_of(match) == Stage::over; }
 std::string state_words(const Json& match) {
     const Json& duration = member(member(match, "score"), "duration");
     if (status_is(match, "IN_PLAY")) {
-        if (duration == "EXTRA_TIME") return "Extra time";
-        if (duration == "PENALTY_SHOOTOUT") return "Penalties";
-        return "In play";
+        if (duration == "EXTRA_TIME") return tr("Extra time");
+        if (duration == "PENALTY_SHOOTOUT") return tr("Penalties");
+        return tr("In play");
     }
-    if (status_is(match, "EXTRA_TIME")) return "Extra time";
-    if (status_is(match, "PENALTY_SHOOTOUT")) return "Penalties";
-    if (status_is(match, "PAUSED")) return "Half time";
+    if (status_is(match, "EXTRA_TIME")) return tr("Extra time");
+    if (status_is(match, "PENALTY_SHOOTOUT")) return tr("Penalties");
+    if (status_is(match, "PAUSED")) return tr("Half time");
     if (status_is(match, "FINISHED")) {
-        if (duration == "EXTRA_TIME") return "After extra time";
-        if (duration == "PENALTY_SHOOTOUT") return "After penalties";
-        return "Full time";
+        if (duration == "EXTRA_TIME") return tr("After extra time");
+        if (duration == "PENALTY_SHOOTOUT") return tr("After penalties");
+        return tr("Full time");
     }
-    if (status_is(match, "POSTPONED")) return "Postponed";
-    if (status_is(match, "SUSPENDED")) return "Suspended";
-    if (status_is(match, "CANCELLED")) return "Cancelled";
-    if (status_is(match, "AWARDED")) return "Awarded";
+    if (status_is(match, "POSTPONED")) return tr("Postponed");
+    if (status_is(match, "SUSPENDED")) return tr("Suspended");
+    if (status_is(match, "CANCELLED")) return tr("Cancelled");
+    if (status_is(match, "AWARDED")) return tr("Awarded");
     return {};
 }
 
@@ -132,18 +133,20 @@ std::optional<Goals> shown_score(const Json& score) {
 
 std::string side(const Json& match, const char* key) {
     const Json& name = member(member(match, key), "name");
-    return is_null(name) ? "To be decided" : text_form(name);
+    return is_null(name) ? tr("To be decided") : text_form(name);
 }
 
 std::string pairing(const Json& match, bool with_score) {
     const std::string home = side(match, "homeTeam"), away = side(match, "awayTeam");
     const Json& score = member(match, "score");
     const auto goals = with_score ? shown_score(score) : std::nullopt;
-    if (!goals) return home + " verses " + away;
+    // TRANSLATORS: two teams that meet, home first.
+    if (!goals) return fill(tr("%1$s verses %2$s"), {home, away});
     std::string text = home + " " + std::to_string(goals->home) + ", " + away + " " + std::to_string(goals->away);
     if (member(score, "duration") == "PENALTY_SHOOTOUT")
         if (auto shootout = goals_of(score, "penalties"))
-            text += ", " + std::to_string(shootout->home) + " to " + std::to_string(shootout->away) + " on penalties";
+            // TRANSLATORS: after a match's score: the goals of the penalty shoot-out, home first.
+            text += fill(tr(", %1$s to %2$s on penalties"), {std::to_string(shootout->home), std::to_string(shootout->away)});
     return text;
 }
 

@@ -1,4 +1,5 @@
 #include "screens/scorers/rows.hpp"
+#include "format/words.hpp"
 
 #include <optional>
 
@@ -15,9 +16,9 @@ std::string penalty_words(const Json& penalties) {
     if (penalties.is_number_integer()) {
         const long long n = penalties.get<long long>();
         if (n == 0) return {};
-        if (n == 1) return ", 1 of them a penalty";
+        if (n > 0) return fill(trn(", %s of them a penalty", ", %s of them penalties", static_cast<unsigned long>(n)), {text_form(penalties)});
     }
-    return ", " + text_form(penalties) + " of them penalties";
+    return fill(trn(", %s of them a penalty", ", %s of them penalties", 100), {text_form(penalties)});
 }
 
 // "Tom Venning, Northfield United FC", or as much of it as is known.
@@ -26,8 +27,8 @@ std::string who(const Json& scorer) {
     const Json& team = member(member(scorer, "team"), "name");
     if (!is_null(name) && !is_null(team)) return text_form(name) + ", " + text_form(team);
     if (!is_null(name)) return text_form(name);
-    if (!is_null(team)) return "A player of " + text_form(team);
-    return "A player";
+    if (!is_null(team)) return fill(tr("A player of %s"), {text_form(team)});
+    return tr("A player");
 }
 
 }  // namespace
@@ -37,21 +38,21 @@ std::string scorers_caption(const Json& doc) {
     const Json& season = member(doc, "season");
     std::string caption = is_null(name) ? std::string() : text_form(name);
     if (!is_null(season)) caption += (caption.empty() ? "" : ", ") + season_span(season);
-    return caption + (caption.empty() ? "Top scorers." : ": top scorers.");
+    return caption + (caption.empty() ? tr("Top scorers.") : tr(": top scorers."));
 }
 
 std::string scorer_row(const Json& scorer, long rank) {
     std::vector<std::string> counts;
     const Json& goals = member(scorer, "goals");
     const Json& penalties = member(scorer, "penalties");
-    if (auto text = counted(goals, "goal", "goals")) {
+    if (auto text = counted(goals, "%s goal", "%s goals")) {
         counts.push_back(*text + penalty_words(penalties));
     } else if (penalties != 0) {
         // Goals untold, penalties told: those are goals too.
-        if (auto spot = counted(penalties, "penalty goal", "penalty goals")) counts.push_back(*spot);
+        if (auto spot = counted(penalties, "%s penalty goal", "%s penalty goals")) counts.push_back(*spot);
     }
-    if (auto text = counted(member(scorer, "assists"), "assist", "assists")) counts.push_back(*text);
-    if (auto text = counted(member(scorer, "playedMatches"), "match", "matches")) counts.push_back(*text);
+    if (auto text = counted(member(scorer, "assists"), "%s assist", "%s assists")) counts.push_back(*text);
+    if (auto text = counted(member(scorer, "playedMatches"), "%s match", "%s matches")) counts.push_back(*text);
     std::string row = std::to_string(rank) + ". " + who(scorer);
     if (counts.empty()) return row + ".";
     row += ": " + counts[0];
@@ -82,7 +83,7 @@ std::vector<std::string> scorer_rows(const Json& doc) {
     const std::vector<long> ranks = scorer_ranks(scorers);
     std::vector<std::string> rows;
     for (size_t i = 0; i < scorers.size(); ++i) rows.push_back(scorer_row(scorers[i], ranks[i]));
-    if (rows.empty()) rows.push_back(no_scorers_row);
+    if (rows.empty()) rows.push_back(tr(no_scorers_row));
     return rows;
 }
 

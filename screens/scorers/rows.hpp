@@ -6,12 +6,13 @@
 #include <string>
 #include <vector>
 
+#include "format/words.hpp"
 #include "service/json.hpp"
 
 namespace scorvane {
 
 // The one row of a season without scorers.
-inline const char* const no_scorers_row = "No scorers in this season yet.";
+inline const char* const no_scorers_row = N_("No scorers in this season yet.");
 
 // "Premier Example League, August 11th, 2023 until May 19th, 2024: top
 // scorers.": the competition's name and the season as the season list

@@ -1,10 +1,12 @@
 #include "screens/standings/rows.hpp"
+#include "format/words.hpp"
 
 namespace scorvane {
 
 std::string group_row(const Json& entry) {
-    return lower(text_form(member(entry, "type"))) + " table for " + text_form(member(entry, "group")) + ", " +
-           text_form(member(entry, "stage"));
+    // TRANSLATORS: the service's codes of a table's kind ("total"), its group and its stage.
+    return fill(tr("%1$s table for %2$s, %3$s"),
+                {lower(text_form(member(entry, "type"))), text_form(member(entry, "group")), text_form(member(entry, "stage"))});
 }
 
 std::vector<std::string> group_rows(const Json& standings) {
@@ -36,15 +38,15 @@ std::vector<std::string> table_rows(const Json& table) {
 
 std::vector<std::string> position_rows(const Json& element) {
     static const std::pair<const char*, const char*> figures[] = {
-        {"Games played: ", "playedGames"}, {"Games won: ", "won"},         {"Games Lost: ", "lost"},
-        {"Games Drawn: ", "draw"},         {"Points: ", "points"},         {"Goals For: ", "goalsFor"},
-        {"Goals Against: ", "goalsAgainst"}, {"Goal Difference: ", "goalDifference"},
+        {N_("Games played: "), "playedGames"}, {N_("Games won: "), "won"},         {N_("Games Lost: "), "lost"},
+        {N_("Games Drawn: "), "draw"},         {N_("Points: "), "points"},         {N_("Goals For: "), "goalsFor"},
+        {N_("Goals Against: "), "goalsAgainst"}, {N_("Goal Difference: "), "goalDifference"},
     };
     std::vector<std::string> rows{
-        "Position: " + text_form(member(element, "position")),
-        "Team: " + text_form(member(member(element, "team"), "name")),
+        tr("Position: ") + text_form(member(element, "position")),
+        tr("Team: ") + text_form(member(member(element, "team"), "name")),
     };
-    for (const auto& [label, key] : figures) rows.push_back(label + text_form(member(element, key)));
+    for (const auto& [label, key] : figures) rows.push_back(tr(label) + text_form(member(element, key)));
     return rows;
 }
 

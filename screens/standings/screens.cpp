@@ -1,5 +1,6 @@
 // The standings group list, the standings table and the position details.
 #include "screens/standings/rows.hpp"
+#include "format/words.hpp"
 #include "service/paths.hpp"
 #include "service/request.hpp"
 #include "shell/mywin.hpp"
@@ -13,8 +14,8 @@ void Mywin::table() {
 }
 
 void Mywin::groups_screen() {
-    build_screen({cpanel, choices3, "Which table would you like?.", "Which table would you like?.",
-                  group_rows(*standings), "Back.", &Mywin::managecomp2, "Which table would you like?.",
+    build_screen({cpanel, choices3, tr("Which table would you like?."), tr("Which table would you like?."),
+                  group_rows(*standings), tr("Back."), &Mywin::managecomp2, tr("Which table would you like?."),
                   &Mywin::refresh_groups});
 }
 
@@ -42,7 +43,7 @@ void Mywin::refresh_table() {
 
 void Mywin::managecomp2(wxListEvent& event) {
     std::string text = event.GetText().utf8_string();
-    if (text == "Back.") {
+    if (text == tr("Back.")) {
         drop(cpanel);
         showpanel(coursespanel);
         focus(choices2);
@@ -61,7 +62,7 @@ void Mywin::managecomp2(wxListEvent& event) {
 void Mywin::viewtable(long chosen) {
     std::vector<std::string> rows = table_rows(table_of(*standings, chosen));
     what = chosen;
-    build_screen({cpanel, choices3, "Table.", "Table.", std::move(rows), "Back.", &Mywin::viewpos, "Table.",
+    build_screen({cpanel, choices3, tr("Table."), tr("Table."), std::move(rows), tr("Back."), &Mywin::viewpos, tr("Table."),
                   &Mywin::refresh_table});
 }
 

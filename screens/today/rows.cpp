@@ -1,4 +1,5 @@
 #include "screens/today/rows.hpp"
+#include "format/words.hpp"
 
 namespace scorvane {
 
@@ -17,7 +18,8 @@ std::string state_row(const Json& match) { return state_words(match) + ": " + pa
 }  // namespace
 
 std::string day_caption(LocalDay day, LocalDay today) {
-    return day == today ? "Today's matches." : "Matches on " + day_in_words(day) + ".";
+    // TRANSLATORS: the day in words.
+    return day == today ? tr("Today's matches.") : fill(tr("Matches on %s."), {day_in_words(day)});
 }
 
 Json day_matches(const Json& doc, LocalDay day) {
@@ -43,12 +45,13 @@ std::string team_match_row(const Json& match) {
     const auto kickoff = kickoff_of(match);
     if (!kickoff) return day_match_row(match);
     const std::string day = day_in_words(kickoff->day);
-    if (to_come(match)) return day + " at " + kickoff->time + ": " + pairing(match, false) + ending(match);
+    // TRANSLATORS: a match to come: its day in words and its kick-off time ("16:00").
+    if (to_come(match)) return fill(tr("%1$s at %2$s"), {day, kickoff->time}) + ": " + pairing(match, false) + ending(match);
     if (status_is(match, "FINISHED")) {
         const Json& duration = member(member(match, "score"), "duration");
         std::string after;
-        if (duration == "EXTRA_TIME") after = ", after extra time";
-        if (duration == "PENALTY_SHOOTOUT") after = ", after penalties";
+        if (duration == "EXTRA_TIME") after = tr(", after extra time");
+        if (duration == "PENALTY_SHOOTOUT") after = tr(", after penalties");
         return day + after + ": " + pairing(match, true) + ending(match);
     }
     if (state_words(match).empty()) return day + ": " + pairing(match, true) + ending(match);
@@ -56,16 +59,16 @@ std::string team_match_row(const Json& match) {
 }
 
 std::vector<std::string> day_rows(const Json& matches) {
-    std::vector<std::string> rows{earlier_day_row, later_day_row};
+    std::vector<std::string> rows{tr(earlier_day_row), tr(later_day_row)};
     for (const Json& match : matches) rows.push_back(day_match_row(match));
-    if (matches.empty()) rows.push_back(no_matches_row);
+    if (matches.empty()) rows.push_back(tr(no_matches_row));
     return rows;
 }
 
 std::vector<std::string> team_match_rows(const Json& matches) {
     std::vector<std::string> rows;
     for (const Json& match : matches) rows.push_back(team_match_row(match));
-    if (rows.empty()) rows.push_back(no_team_matches_row);
+    if (rows.empty()) rows.push_back(tr(no_team_matches_row));
     return rows;
 }
 

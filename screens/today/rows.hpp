@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "format/words.hpp"
 #include "format/dates.hpp"
 #include "screens/model/match.hpp"
 #include "service/json.hpp"
@@ -15,11 +16,11 @@
 namespace scorvane {
 
 // The rows before the matches of a day, and the one in their place on a day without any.
-inline const char* const earlier_day_row = "Earlier day.";
-inline const char* const later_day_row = "Later day.";
-inline const char* const no_matches_row = "No matches on this day.";
+inline const char* const earlier_day_row = N_("Earlier day.");
+inline const char* const later_day_row = N_("Later day.");
+inline const char* const no_matches_row = N_("No matches on this day.");
 // A team's matches when it has none in the season.
-inline const char* const no_team_matches_row = "No matches in this season.";
+inline const char* const no_team_matches_row = N_("No matches in this season.");
 inline constexpr long day_rows_before = 2;
 
 // "Today's matches." for the current local day, else "Matches on December 18th, 2026.".
