@@ -9,6 +9,7 @@
 #   share/scorvane/data/                    the stand-in's invented data set
 #   share/applications/, share/metainfo/    desktop entry and AppStream metadata
 #   share/icons/hicolor/*/apps/             the icon, scalable and in PNG sizes
+#   share/locale/<lang>/LC_MESSAGES/        the catalogues of translations
 #   share/man/man1/                         manual pages, compressed
 #   share/doc/scorvane/                     copyright and changelog
 include(GNUInstallDirs)
@@ -83,7 +84,9 @@ set(SCORVANE_INSTALLED_LIBRARIES program)
 install(TARGETS ${SCORVANE_INSTALLED_PROGRAMS} RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
 install(TARGETS ${SCORVANE_INSTALLED_LIBRARIES} LIBRARY DESTINATION ${SCORVANE_LIBRARY_DIR})
 add_custom_target(package_contents)
-add_dependencies(package_contents ${SCORVANE_INSTALLED_PROGRAMS} ${SCORVANE_INSTALLED_LIBRARIES} scorvane_data)
+add_dependencies(package_contents ${SCORVANE_INSTALLED_PROGRAMS} ${SCORVANE_INSTALLED_LIBRARIES} scorvane_data
+                 catalogues)
+install(DIRECTORY ${SCORVANE_LOCALE_OUT}/ DESTINATION ${CMAKE_INSTALL_LOCALEDIR})
 install(FILES ${data_out}/links/scorvane DESTINATION ${CMAKE_INSTALL_BINDIR})
 install(DIRECTORY ${CMAKE_SOURCE_DIR}/demo/data/ DESTINATION ${SCORVANE_DATA_DIR})
 
@@ -115,6 +118,8 @@ set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
 # are read as files, so they are named here.
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 set(CPACK_DEBIAN_PACKAGE_DEPENDS "tzdata, ca-certificates")
+# The toolkit's own words (its stock buttons) in the user's language.
+set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "wx3.2-i18n")
 set(CPACK_DEBIAN_PACKAGE_CONTROL_STRICT_PERMISSION ON)
 set(CPACK_DEBIAN_PACKAGE_DESCRIPTION [=[football competition viewer for keyboard and screen-reader users
 Scorvane is a small desktop viewer for football (soccer) competition

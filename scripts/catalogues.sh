@@ -38,7 +38,7 @@ case "${1:-check}" in
     extract "$pot"
     while read -r lang; do
       [ -n "$lang" ] || continue
-      msgmerge --quiet --update --backup=none --no-fuzzy-matching "po/$lang.po" "$pot"
+      msgmerge --quiet --update --backup=none --no-fuzzy-matching --no-wrap "po/$lang.po" "$pot"
     done < po/LINGUAS
     ;;
   check)
@@ -48,7 +48,7 @@ case "${1:-check}" in
     extract "$fresh"
     if ! diff <(messages "$fresh") <(messages "$pot") >/dev/null; then
       echo "po/scorvane.pot is not what the code says; run scripts/catalogues.sh update:"
-      diff <(messages "$fresh") <(messages "$pot") | sed -n '1,20p'
+      diff <(messages "$fresh") <(messages "$pot") | sed -n "1,20p" || true
       status=1
     fi
     while read -r lang; do
@@ -59,7 +59,7 @@ case "${1:-check}" in
       fi
       if ! diff <(messages "$fresh") <(messages "$po") >/dev/null; then
         echo "$po: its messages are not the code's:"
-        diff <(messages "$fresh") <(messages "$po") | sed -n '1,20p'
+        diff <(messages "$fresh") <(messages "$po") | sed -n "1,20p" || true
         status=1
       fi
       if ! said=$(LC_ALL=C msgfmt --check --statistics -o /dev/null "$po" 2>&1); then

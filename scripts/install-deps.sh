@@ -39,6 +39,7 @@ packages+=(
 # locales the tests and the run command start the program in.
 packages+=(
   gettext libicu-dev wx3.2-i18n locales
+  python3-icu   # the walks in other languages work out the dates as ICU writes them
 )
 
 missing=()

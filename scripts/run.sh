@@ -1,12 +1,13 @@
 #!/usr/bin/env bash
 # Builds what running needs (the launcher, the library and the stand-in
-# service, no tests) and runs Scorvane against the stand-in, with a fresh
+# service and the catalogues, no tests) and runs Scorvane against the stand-in,
+# in the language of LANG (LANG=de_DE.UTF-8 for German), with a fresh
 # random token. Without a display it runs under Xvfb, saves a screenshot to
 # build/screenshot.png and ends.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 bash "$root/scripts/install-deps.sh"
-bash "$root/scripts/build.sh" --target Scorvane --target scorvane-standin
+bash "$root/scripts/build.sh" --target Scorvane --target scorvane-standin --target catalogues
 bin=$root/build/bin
 
 work=$(mktemp -d)

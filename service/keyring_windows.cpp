@@ -35,7 +35,7 @@ std::string last_error_text() {
     wchar_t* text = nullptr;
     FormatMessageW(FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS,
                    nullptr, code, 0, reinterpret_cast<wchar_t*>(&text), 0, nullptr);
-    std::string result = "Windows error " + std::to_string(code);
+    std::string result = fill(tr("Windows error %s"), {std::to_string(code)});
     if (text) {
         std::string said = utf8(text);
         if (!said.empty()) result = said + " (" + result + ")";

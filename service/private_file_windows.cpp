@@ -2,13 +2,14 @@
 // configuration folder, which other users cannot read; CREATE_NEW fails on
 // anything already there under that name.
 #include "service/private_file.hpp"
+#include "format/words.hpp"
 
 #include <windows.h>
 
 namespace scorvane {
 
 namespace {
-std::string error_text(DWORD code) { return "Windows error " + std::to_string(code); }
+std::string error_text(DWORD code) { return fill(tr("Windows error %s"), {std::to_string(code)}); }
 }  // namespace
 
 NewFile write_new_private_file(const std::filesystem::path& file, std::string_view text, std::string& why) {

@@ -377,3 +377,32 @@ TEST(Settings, SavingMakesTheFolderAndFollowsALinkedFile) {
               "# kept in my dotfiles\nbase_url = https://api.example.org/v4/\n");
 #endif
 }
+
+// The language chosen in the settings: kept beside the user's other lines,
+// read back as the next start reads it, and the system's language again
+// when the choice is taken back. A value that is no language's name counts
+// as none.
+TEST(Settings, TheLanguageChosenIsKeptAndReadBack) {
+    TempDir dir;
+    const auto file = dir.path / "config" / "scorvane.ini";
+    EXPECT_EQ(chosen_language(file.string()), "");
+    EXPECT_EQ(save_language("", file.string()), "");
+    EXPECT_FALSE(std::filesystem::exists(file)) << "nothing to keep, so no file";
+    dir.write("config/scorvane.ini", "# mine\nbase_url = https://api.example.org/v4/\n[followed]\nteam = 1\n");
+    EXPECT_EQ(save_language("pt_BR", file.string()), "");
+    EXPECT_EQ(chosen_language(file.string()), "pt_BR");
+    std::string text = read_text(file);
+    EXPECT_NE(text.find("# mine\nbase_url = https://api.example.org/v4/\nlanguage = pt_BR\n"), std::string::npos)
+        << text;
+    EXPECT_NE(text.find("[followed]\nteam = 1\n"), std::string::npos) << text;
+    EXPECT_EQ(save_language("", file.string()), "");
+    EXPECT_EQ(chosen_language(file.string()), "");
+    EXPECT_EQ(read_text(file).find("language"), std::string::npos);
+    for (const std::string odd : {"../../etc", "de DE", "de;rm", "\"\""}) {
+        SCOPED_TRACE(odd);
+        dir.write("config/scorvane.ini", "language = " + odd + "\n");
+        EXPECT_EQ(chosen_language(file.string()), "");
+    }
+    dir.write("config/scorvane.ini", "language = \"ar\"\n");
+    EXPECT_EQ(chosen_language(file.string()), "ar");
+}

@@ -159,8 +159,8 @@ std::string shootout_row(const Json& kick) {
     const Json& team = name_of(kick, "team");
     const Json& scored = member(kick, "scored");
     if (!is_null(player) && !is_null(team)) {
-        // TRANSLATORS: the player who took a kick of the penalty shoot-out, and his side.
         const std::initializer_list<std::string> both{text_form(player), text_form(team)};
+        // TRANSLATORS: the player who took a kick of the penalty shoot-out, and his side.
         if (scored == true) return fill(tr("Penalty shoot-out: %1$s, %2$s, scores."), both);
         if (scored == false) return fill(tr("Penalty shoot-out: %1$s, %2$s, misses."), both);
         return fill(tr("Penalty shoot-out: %1$s, %2$s."), both);

@@ -56,9 +56,9 @@ std::string kickoff(const Json& utc_date) {
 
 std::vector<std::string> match_detail_rows(const Json& match) {
     std::vector<std::string> rows{
-        "Date: " + kickoff(member(match, "utcDate")),
-        "Stage: " + text_form(member(match, "stage")),
-        "Group: " + text_form(member(match, "group")),
+        tr("Date: ") + kickoff(member(match, "utcDate")),
+        tr("Stage: ") + text_form(member(match, "stage")),
+        tr("Group: ") + text_form(member(match, "group")),
     };
     const std::string home = text_form(home_name(match)), away = text_form(away_name(match));
     if (!is_null(home_name(match))) rows.push_back(tr("Home Team: ") + home);
@@ -75,7 +75,7 @@ std::vector<std::string> match_detail_rows(const Json& match) {
     };
     const Json& half = member(score, "halfTime");
     if (!is_null(half) && !is_null(member(half, "home")))
-        score_row("Half time: ", member(half, "home"), member(half, "away"));
+        score_row(tr("Half time: "), member(half, "home"), member(half, "away"));
     // A match being played has the score so far in fullTime; after a
     // shoot-out fullTime counts its goals too, which the full-time row leaves out.
     const bool playing = being_played(match);

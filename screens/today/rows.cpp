@@ -18,8 +18,9 @@ std::string state_row(const Json& match) { return state_words(match) + ": " + pa
 }  // namespace
 
 std::string day_caption(LocalDay day, LocalDay today) {
+    if (day == today) return tr("Today's matches.");
     // TRANSLATORS: the day in words.
-    return day == today ? tr("Today's matches.") : fill(tr("Matches on %s."), {day_in_words(day)});
+    return fill(tr("Matches on %s."), {day_in_words(day)});
 }
 
 Json day_matches(const Json& doc, LocalDay day) {
@@ -89,6 +90,6 @@ long first_team_row(const Json& matches) {
     return static_cast<long>(matches.size()) - 1;
 }
 
-std::string team_matches_caption(const Json& team) { return text_form(member(team, "name")) + ": matches."; }
+std::string team_matches_caption(const Json& team) { return text_form(member(team, "name")) + tr(": matches."); }
 
 }  // namespace scorvane

@@ -6,21 +6,65 @@ asks the program: the texts follow the row formulas of the screens, written
 once more in Python, so that a fault in the program's own formatting shows up
 as a difference."""
 import datetime
+import gettext
 import json
 import os
+import re
 from zoneinfo import ZoneInfo
 
 MONTHS = ["January", "February", "March", "April", "May", "June", "July", "August", "September", "October",
           "November", "December"]
 TITLE = "Scorvane. By Tellurim"
 
+# The language the screens are expected in: English (the program's source)
+# until use_language() names another.
+_catalogue = None
+_language = None
+
+
+def use_language(language, localedir):
+    """Expects the screens in `language`: the program's words from its
+    catalogue in `localedir` (read here by Python's own gettext), the dates as
+    ICU writes them for that language."""
+    global _catalogue, _language, TITLE
+    _catalogue = gettext.translation("scorvane", localedir=localedir, languages=[language])
+    _language = language
+    TITLE = _("Scorvane. By Tellurim")
+
+
+def _(text):
+    return text if _catalogue is None else _catalogue.gettext(text)
+
+
+def fill(pattern, *pieces):
+    """The pattern's places "%1$s", "%2$s" (or bare "%s", in order) filled with the pieces."""
+    following = iter(range(len(pieces)))
+
+    def piece(m):
+        if m.group(0) == "%%":
+            return "%"
+        index = int(m.group(1)) - 1 if m.group(1) else next(following)
+        return pieces[index] if index < len(pieces) else ""
+    return re.sub(r"%%|%(?:([1-9])\$)?s", piece, pattern)
+
+
+def _icu_day(day):
+    """The day in words as ICU writes it in the language in use: day, month's name, year."""
+    import icu  # only the walks in other languages need it
+    locale = icu.Locale(f"{_language}@numbers=latn")
+    pattern = icu.DateTimePatternGenerator.createInstance(locale).getBestPattern("dMMMMy")
+    form = icu.SimpleDateFormat(pattern, locale)
+    form.setTimeZone(icu.TimeZone.getGMT())
+    noon = datetime.datetime(day.year, day.month, day.day, 12, tzinfo=datetime.timezone.utc)
+    return form.format(noon.timestamp() * 1000.0)
+
 
 class Screen:
-    def __init__(self, caption, heading, name, rows, trailing="Back."):
+    def __init__(self, caption, heading, name, rows, trailing=None):
         self.caption = caption
         self.heading = heading
         self.name = name
-        self.rows = list(rows) + [trailing]
+        self.rows = list(rows) + [_("Back.") if trailing is None else trailing]
 
     def index(self, text):
         return self.rows.index(text)
@@ -29,7 +73,7 @@ class Screen:
 def text_form(value):
     """A number in decimal, null as "None", a text unchanged."""
     if value is None:
-        return "None"
+        return _("None")
     if isinstance(value, bool):
         raise TypeError("no text form for a boolean")
     return str(value)
@@ -45,13 +89,16 @@ def nice_date(text):
     while len(parts) < 3:
         parts.append("01")
     day = datetime.date(int(parts[0]), int(parts[1]), int(parts[2]))
+    if _language:
+        return _icu_day(day)
     return f"{MONTHS[day.month - 1]} {ordinal(day.day)}, {day.year}"
 
 
 def nice_date2(text, zone):
     instant = datetime.datetime.strptime(text, "%Y-%m-%dT%H:%M:%SZ").replace(tzinfo=datetime.timezone.utc)
     local = instant.astimezone(ZoneInfo(zone))
-    return f"{MONTHS[local.month - 1]} {ordinal(local.day)}, {local.year} at {local.hour:02d}:{local.minute:02d} {zone} time."
+    return fill(_("%1$s at %2$s %3$s time."), nice_date(local.date().isoformat()), f"{local.hour:02d}:{local.minute:02d}",
+                zone)
 
 
 class Documents:
@@ -82,20 +129,21 @@ class Documents:
 # One function per screen.
 
 def competition_list(competitions):
-    return Screen("Competition list.", "Competition list.", "Competition List.",
-                  [c["name"] for c in competitions["competitions"]], trailing="Exit.")
+    return Screen(_("Competition list."), _("Competition list."), _("Competition List."),
+                  [c["name"] for c in competitions["competitions"]], trailing=_("Exit."))
 
 
 def season_row(season):
-    text = f"{nice_date(season['startDate'])} until {nice_date(season['endDate'])}. Day {text_form(season['currentMatchday'])}"
+    text = season_span(season) + _(". Day ") + text_form(season['currentMatchday'])
     winner = season["winner"]
     if winner is not None and winner["name"] is not None:
-        text += ". Winner: " + winner["name"]
+        text += _(". Winner: ") + winner["name"]
     return text
 
 
 def season_list(comp):
-    return Screen("Choose a season.", "Seasons.", "Seasons.", [season_row(s) for s in comp["seasons"]])
+    return Screen(_("Choose a season."), _("Seasons."), _("Seasons."), [season_row(s) for s in comp["seasons"]],
+                  trailing=_("Back."))
 
 
 def season_year(season):
@@ -103,32 +151,33 @@ def season_year(season):
 
 
 def menu(comp):
-    return Screen(comp["name"], comp["name"], comp["name"], ["Information.", "Table.", "Matches"])
+    return Screen(comp["name"], comp["name"], comp["name"], [_("Information."), _("Table."), _("Matches")],
+                  trailing=_("Back."))
 
 
 def information(comp, year):
-    rows = [f"Country: {comp['area']['name']}", f"Competition: {comp['name']}", f"type: {comp['type']}"]
+    rows = [_("Country: ") + comp['area']['name'], _("Competition: ") + comp['name'], _("type: ") + comp['type']]
     if "plan" in comp:
-        rows.append("Plan: " + comp["plan"].lower().replace("_", " "))
+        rows.append(_("Plan: ") + comp["plan"].lower().replace("_", " "))
     shown = comp["currentSeason"]
     for season in comp["seasons"]:
         if season["startDate"].startswith(year):
             shown = season
-    rows += [f"Season start date: {nice_date(shown['startDate'])}",
-             f"Season end date: {nice_date(shown['endDate'])}",
-             f"Current match day: {text_form(shown['currentMatchday'])}"]
+    rows += [_("Season start date: ") + nice_date(shown['startDate']),
+             _("Season end date: ") + nice_date(shown['endDate']),
+             _("Current match day: ") + text_form(shown['currentMatchday'])]
     if shown["winner"] is not None:
-        rows.append("Winner: " + shown["winner"]["name"])
-    return Screen("Information.", "Information.", "Information.", rows)
+        rows.append(_("Winner: ") + shown["winner"]["name"])
+    return Screen(_("Information."), _("Information."), _("Information."), rows)
 
 
 def group_row(entry):
-    return f"{entry['type'].lower()} table for {text_form(entry['group'])}, {text_form(entry['stage'])}"
+    return fill(_("%1$s table for %2$s, %3$s"), entry['type'].lower(), text_form(entry['group']), text_form(entry['stage']))
 
 
 def group_list(standings):
-    return Screen("Which table would you like?.", "Which table would you like?.", "Which table would you like?.",
-                  [group_row(e) for e in standings["standings"]])
+    ask = _("Which table would you like?.")
+    return Screen(ask, ask, ask, [group_row(e) for e in standings["standings"]], trailing=_("Back."))
 
 
 def table_row(element):
@@ -136,15 +185,15 @@ def table_row(element):
 
 
 def table(entry):
-    return Screen("Table.", "Table.", "Table.", [table_row(e) for e in entry["table"]])
+    return Screen(_("Table."), _("Table."), _("Table."), [table_row(e) for e in entry["table"]], trailing=_("Back."))
 
 
 def position(element):
     labels = [("Position: ", "position"), ("Team: ", None), ("Games played: ", "playedGames"), ("Games won: ", "won"),
               ("Games Lost: ", "lost"), ("Games Drawn: ", "draw"), ("Points: ", "points"), ("Goals For: ", "goalsFor"),
               ("Goals Against: ", "goalsAgainst"), ("Goal Difference: ", "goalDifference")]
-    rows = [label + (element["team"]["name"] if key is None else text_form(element[key])) for label, key in labels]
-    return Screen("Information.", "Information.", "Information.", rows)
+    rows = [_(label) + (element["team"]["name"] if key is None else text_form(element[key])) for label, key in labels]
+    return Screen(_("Information."), _("Information."), _("Information."), rows, trailing=_("Back."))
 
 
 def shown_matches(matches):
@@ -152,45 +201,45 @@ def shown_matches(matches):
 
 
 def match_list(matches):
-    return Screen("Matches.", "Matches.", "Matches.",
-                  [f"{m['homeTeam']['name']} verses {m['awayTeam']['name']}" for m in shown_matches(matches)])
+    return Screen(_("Matches."), _("Matches."), _("Matches."),
+                  [fill(_("%1$s verses %2$s"), m['homeTeam']['name'], m['awayTeam']['name']) for m in shown_matches(matches)])
 
 
 def referee_row(referee):
     if referee["nationality"] is None:
-        return "Referee: " + referee["name"]
-    return f"Referee: {referee['name']}, nationality: {referee['nationality']}"
+        return _("Referee: ") + referee["name"]
+    return _("Referee: ") + referee['name'] + _(", nationality: ") + referee['nationality']
 
 
 def match_details(match, zone):
     home, away = match["homeTeam"]["name"], match["awayTeam"]["name"]
-    rows = [f"Date: {nice_date2(match['utcDate'], zone)}", f"Stage: {text_form(match['stage'])}",
-            f"Group: {text_form(match['group'])}"]
+    rows = [_("Date: ") + nice_date2(match['utcDate'], zone), _("Stage: ") + text_form(match['stage']),
+            _("Group: ") + text_form(match['group'])]
     if home is not None:
-        rows.append("Home Team: " + home)
+        rows.append(_("Home Team: ") + home)
     if away is not None:
-        rows.append("Away Team: " + away)
+        rows.append(_("Away Team: ") + away)
     if match["referees"] is not None:
         rows += [referee_row(r) for r in match["referees"] if r["name"] is not None]
     score = match["score"]
     if score is not None:
         if score["duration"] is not None:
-            rows.append("Match duration: " + score["duration"])
+            rows.append(_("Match duration: ") + score["duration"])
         playing = being_played(match)
         half = score["halfTime"]
         if half is not None and half["home"] is not None:
-            rows.append(f"Half time: {home} {text_form(half['home'])}, {away} {text_form(half['away'])}")
+            rows.append(f"{_('Half time: ')}{home} {text_form(half['home'])}, {away} {text_form(half['away'])}")
         full = shown_score(score)
         if full is not None:
-            label = "Score so far: " if playing else "Full time: "
+            label = _("Score so far: ") if playing else _("Full time: ")
             rows.append(f"{label}{home} {text_form(full[0])}, {away} {text_form(full[1])}")
         if shootout(score) is not None:
-            rows.append(f"Penalties: {home} {shootout(score)[0]}, {away} {shootout(score)[1]}")
+            rows.append(f"{_('Penalties: ')}{home} {shootout(score)[0]}, {away} {shootout(score)[1]}")
         if not playing and score["winner"] == "HOME_TEAM":
-            rows.append("Winners: " + home)
+            rows.append(_("Winners: ") + home)
         if not playing and score["winner"] == "AWAY_TEAM":
-            rows.append("Winners: " + away)
-    return Screen("Information.", "Information.", "Information.", rows)
+            rows.append(_("Winners: ") + away)
+    return Screen(_("Information."), _("Information."), _("Information."), rows, trailing=_("Back."))
 
 
 def being_played(match):
@@ -246,22 +295,22 @@ def day_path(day, zone):
 
 
 def day_caption(day, today):
-    return "Today's matches." if day == today else f"Matches on {nice_date(day.isoformat())}."
+    return _("Today's matches.") if day == today else fill(_("Matches on %s."), nice_date(day.isoformat()))
 
 
 def _side(match, key):
     name = (match.get(key) or {}).get("name")
-    return "To be decided" if name is None else name
+    return _("To be decided") if name is None else name
 
 
 def _pairing(match, with_score):
     home, away = _side(match, "homeTeam"), _side(match, "awayTeam")
     goals = shown_score(match.get("score")) if with_score else None
     if goals is None:
-        return f"{home} verses {away}"
+        return fill(_("%1$s verses %2$s"), home, away)
     text = f"{home} {goals[0]}, {away} {goals[1]}"
     pens = shootout(match.get("score"))
-    return text + (f", {pens[0]} to {pens[1]} on penalties" if pens else "")
+    return text + (fill(_(", %1$s to %2$s on penalties"), str(pens[0]), str(pens[1])) if pens else "")
 
 
 def _ending(match):
@@ -272,12 +321,13 @@ def _ending(match):
 def _state(match):
     status, duration = match.get("status"), (match.get("score") or {}).get("duration")
     if status == "IN_PLAY":
-        return {"EXTRA_TIME": "Extra time", "PENALTY_SHOOTOUT": "Penalties"}.get(duration, "In play")
+        return _({"EXTRA_TIME": "Extra time", "PENALTY_SHOOTOUT": "Penalties"}.get(duration, "In play"))
     if status == "FINISHED":
-        return {"EXTRA_TIME": "After extra time", "PENALTY_SHOOTOUT": "After penalties"}.get(duration, "Full time")
-    return {"EXTRA_TIME": "Extra time", "PENALTY_SHOOTOUT": "Penalties", "PAUSED": "Half time",
-            "POSTPONED": "Postponed", "SUSPENDED": "Suspended", "CANCELLED": "Cancelled",
-            "AWARDED": "Awarded"}.get(status)
+        return _({"EXTRA_TIME": "After extra time", "PENALTY_SHOOTOUT": "After penalties"}.get(duration, "Full time"))
+    state = {"EXTRA_TIME": "Extra time", "PENALTY_SHOOTOUT": "Penalties", "PAUSED": "Half time",
+             "POSTPONED": "Postponed", "SUSPENDED": "Suspended", "CANCELLED": "Cancelled",
+             "AWARDED": "Awarded"}.get(status)
+    return None if state is None else _(state)
 
 
 def day_match_row(match, zone):
@@ -297,8 +347,9 @@ def day_matches(answer, day, zone):
 
 def day_list(matches, day, today, zone):
     caption = day_caption(day, today)
-    rows = ["Earlier day.", "Later day."] + [day_match_row(m, zone) for m in matches]
-    return Screen(caption, caption, caption, rows if matches else rows + ["No matches on this day."])
+    rows = [_("Earlier day."), _("Later day.")] + [day_match_row(m, zone) for m in matches]
+    return Screen(caption, caption, caption, rows if matches else rows + [_("No matches on this day.")],
+                  trailing=_("Back."))
 
 
 def first_day_row(matches):
@@ -313,9 +364,10 @@ def team_match_row(match, zone):
     kickoff = local_kickoff(match, zone)
     day = nice_date(kickoff.date().isoformat())
     if match.get("status") in TO_COME:
-        return f"{day} at {kickoff.hour:02d}:{kickoff.minute:02d}: {_pairing(match, False)}{_ending(match)}"
+        return (fill(_("%1$s at %2$s"), day, f"{kickoff.hour:02d}:{kickoff.minute:02d}") +
+                f": {_pairing(match, False)}{_ending(match)}")
     if match.get("status") == "FINISHED":
-        after = {"EXTRA_TIME": ", after extra time", "PENALTY_SHOOTOUT": ", after penalties"}.get(
+        after = {"EXTRA_TIME": _(", after extra time"), "PENALTY_SHOOTOUT": _(", after penalties")}.get(
             (match.get("score") or {}).get("duration"), "")
         return f"{day}{after}: {_pairing(match, True)}{_ending(match)}"
     if _state(match) is None:
@@ -325,8 +377,8 @@ def team_match_row(match, zone):
 
 def team_matches(answer, team_doc, zone):
     matches = sorted(answer["matches"], key=lambda m: m["utcDate"])
-    caption = f"{team_doc['name']}: matches."
-    rows = [team_match_row(m, zone) for m in matches] or ["No matches in this season."]
+    caption = team_doc['name'] + _(": matches.")
+    rows = [team_match_row(m, zone) for m in matches] or [_("No matches in this season.")]
     return Screen(caption, caption, caption, rows)
 
 
@@ -339,29 +391,29 @@ def first_team_row(matches):
 
 
 def team(doc):
-    rows = [f"Founded: {text_form(doc['founded'])}", "Club colours: " + doc["clubColors"].replace("/", " ")]
+    rows = [_("Founded: ") + text_form(doc['founded']), _("Club colours: ") + doc["clubColors"].replace("/", " ")]
     if doc["venue"] is not None:
-        rows.append("Venue: " + doc["venue"])
+        rows.append(_("Venue: ") + doc["venue"])
     if doc["coach"] is not None and doc["coach"]["name"] is not None:
-        rows.append("Coach: " + doc["coach"]["name"])
-    rows += ["Player: " + p["name"] for p in doc["squad"]]
-    return Screen(doc["name"], doc["name"], doc["name"], rows)
+        rows.append(_("Coach: ") + doc["coach"]["name"])
+    rows += [_("Player: ") + p["name"] for p in doc["squad"]]
+    return Screen(doc["name"], doc["name"], doc["name"], rows, trailing=_("Back."))
 
 
 def person(record):
-    rows = ["Name: " + record["name"]]
+    rows = [_("Name: ") + record["name"]]
     if record.get("dateOfBirth") is not None:
-        rows.append("Date of birth: " + nice_date(record["dateOfBirth"]))
+        rows.append(_("Date of birth: ") + nice_date(record["dateOfBirth"]))
     if record.get("nationality") is not None:
-        rows.append("Nationality: " + record["nationality"])
+        rows.append(_("Nationality: ") + record["nationality"])
     if "position" in record:
-        rows.append("Position: " + text_form(record["position"]))
+        rows.append(_("Position: ") + text_form(record["position"]))
     if "contract" in record:
         if record["contract"]["start"] is not None:
-            rows.append("Contract started: " + nice_date(record["contract"]["start"]))
+            rows.append(_("Contract started: ") + nice_date(record["contract"]["start"]))
         if record["contract"]["until"] is not None:
-            rows.append("Contract ends: " + nice_date(record["contract"]["until"]))
-    return Screen("Member.", "Member.", "Person", rows)
+            rows.append(_("Contract ends: ") + nice_date(record["contract"]["until"]))
+    return Screen(_("Member."), _("Member."), _("Person"), rows, trailing=_("Back."))
 
 
 # Top scorers, earlier meetings and a match's events.
@@ -385,7 +437,7 @@ def _counted(value, one, many):
 
 
 def season_span(season):
-    return f"{nice_date(season['startDate'])} until {nice_date(season['endDate'])}"
+    return fill(_("%1$s until %2$s"), nice_date(season['startDate']), nice_date(season['endDate']))
 
 
 def scorers_caption(answer):

@@ -86,7 +86,7 @@ class Road:
         by a key that does what "Back." does (Escape), wherever the focus is."""
         top = self.stack[-1][1]
         if key == "Return":
-            self._move_to(top.index("Back.") if by_row is None else by_row)
+            self._move_to(top.index(expect._("Back.")) if by_row is None else by_row)
         self.stack.pop()
         if rebuilt is not None:
             label, screen = rebuilt
@@ -124,21 +124,21 @@ class Road:
         menu = expect.menu(comp)
         self._open(expect.season_row(season), "menu", menu, shot="03-menu.png")
 
-        self._open("Information.", "competition information", expect.information(comp, year),
+        self._open(expect._("Information."), "competition information", expect.information(comp, year),
                    shot="04-information.png")
         self._back(key="Escape")   # Escape on the first row does what "Back." does
 
         standings_path = f"competitions/{comp['id']}/standings/?season={year}"
         standings = docs.get(standings_path)
-        self._open("Table.", "group list", expect.group_list(standings), shot="05-groups.png")
+        self._open(expect._("Table."), "group list", expect.group_list(standings), shot="05-groups.png")
         group = standings["standings"][group_index]
         self._open(expect.group_row(group), "table", expect.table(group), shot="06-table.png")
 
         element, team_doc = self._pick_team(group["table"], year)
         self._open(expect.table_row(element), "position details", expect.position(element), shot="07-position.png")
-        self._open("Team: " + element["team"]["name"], "team", expect.team(team_doc), shot="08-team.png")
+        self._open(expect._("Team: ") + element["team"]["name"], "team", expect.team(team_doc), shot="08-team.png")
         player = next((p for p in team_doc["squad"] if "position" not in p), team_doc["squad"][0])
-        self._open("Player: " + player["name"], "player", expect.person(player), shot="09-player.png")
+        self._open(expect._("Player: ") + player["name"], "player", expect.person(player), shot="09-player.png")
         self._back()   # the team
         self._back()   # the position details
         self._back()   # the table
@@ -153,7 +153,7 @@ class Road:
         self._back()   # the menu
 
         matches = docs.get(f"competitions/{comp['id']}/matches/?season={year}")
-        self._open("Matches", "match list", expect.match_list(matches), shot="10-matches.png")
+        self._open(expect._("Matches"), "match list", expect.match_list(matches), shot="10-matches.png")
         match, referee = self._pick_match(matches)
         self._open(self.stack[-1][1].rows[expect.shown_matches(matches).index(match)], "match details",
                    expect.match_details(match, self.zone), shot="11-match.png")

@@ -49,7 +49,7 @@ class TodayRoad(road.Road):
         year = expect.season_year(season)
         self._open(expect.season_row(season), "menu", expect.menu(comp))
         standings = docs.get(f"competitions/{comp['id']}/standings/?season={year}")
-        self._open("Table.", "group list", expect.group_list(standings))
+        self._open(expect._("Table."), "group list", expect.group_list(standings))
         self._move_to(1)   # the deep screen's row, which Back must bring back
 
         matches = day_of(today)
@@ -65,7 +65,7 @@ class TodayRoad(road.Road):
         match = matches[pick]
         team_doc = service.get(f"teams/{match['homeTeam']['id']}/?season={expect.season_year(match['season'])}")
         self._open(self.stack[-1][1].rows[pick + 2], "match details", expect.match_details(match, ZONE))
-        self._open("Home Team: " + match["homeTeam"]["name"], "team", expect.team(team_doc))
+        self._open(expect._("Home Team: ") + match["homeTeam"]["name"], "team", expect.team(team_doc))
         # From Today's matches a team's matches are those of the service's current season.
         answer = service.get(f"teams/{match['homeTeam']['id']}/matches")
         self._jump("ctrl+m", "team's matches", expect.team_matches(answer, team_doc, ZONE),
@@ -91,15 +91,23 @@ class TodayRoad(road.Road):
         self.steps.append(road.Step(key, road.FORWARD, screen, row, label, len(self.stack) - 1))
 
 
-MENUS = {"File": ["Settings…", "Exit"],
-         "Go": ["Today's matches", "Team's matches", "Follow", "Followed", "Top scorers", "Earlier meetings",
-                "Match events"],
-         "Help": ["Keys", "About Scorvane"]}
-KEYS = {"Today's matches": "<Primary>t", "Follow": "<Primary>f", "Followed": "<Primary>l", "Keys": "F1",
-        "Top scorers": "<Primary>s", "Earlier meetings": "<Primary>r", "Match events": "<Primary>e"}
+def shown(label):
+    """A menu's or item's name as a screen reader finds it: its label in the
+    language in use, without the access key's marker."""
+    return expect._(label).replace("&", "")
+
+
+MENUS = {shown("&File"): [shown("&Settings…"), shown("E&xit")],
+         shown("&Go"): [shown("&Today's matches"), shown("Team's &matches"), shown("F&ollow"), shown("&Followed"),
+                        shown("Top &scorers"), shown("Ea&rlier meetings"), shown("Match &events")],
+         shown("&Help"): [shown("&Keys"), shown("&About Scorvane")]}
+KEYS = {shown("&Today's matches"): "<Primary>t", shown("F&ollow"): "<Primary>f", shown("&Followed"): "<Primary>l",
+        shown("&Keys"): "F1", shown("Top &scorers"): "<Primary>s", shown("Ea&rlier meetings"): "<Primary>r",
+        shown("Match &events"): "<Primary>e"}
 # Disabled where the walk checks the menu bar, on the competition list: no
 # team, no match and no season is in front.
-DISABLED = {"Team's matches", "Follow", "Top scorers", "Earlier meetings", "Match events"}
+DISABLED = {shown("Team's &matches"), shown("F&ollow"), shown("Top &scorers"), shown("Ea&rlier meetings"),
+            shown("Match &events")}
 
 
 def menu_items(app):
@@ -132,7 +140,7 @@ def check_menu_bar(app):
     bar, menus = menu_items(app)
     if not check("the window has a menu bar", bar is not None):
         return
-    check("the menu bar's name", bar.name == "Scorvane menu", repr(bar.name))
+    check("the menu bar's name", bar.name == expect._("Scorvane menu"), repr(bar.name))
     check("the menus", list(menus) == list(MENUS), repr(list(menus)))
     for title, items in MENUS.items():
         seen = menus.get(title, [])
@@ -146,7 +154,7 @@ def check_menu_bar(app):
 
 def check_team_item(app):
     """On a team screen "Team's matches" is enabled, with its key."""
-    item = next((i for i in menu_items(app)[1].get("Go", []) if i.name == "Team's matches"), None)
+    item = next((i for i in menu_items(app)[1].get(shown("&Go"), []) if i.name == shown("Team's &matches")), None)
     if check("on the team screen: the Go menu has Team's matches", item is not None):
         check("on the team screen: Team's matches is enabled", enabled(item))
         binding = item.queryAction().getKeyBinding(0)

@@ -43,7 +43,18 @@ parser.add_argument("--group", type=int, default=1, help="index of the standings
 parser.add_argument("--first-screen", action="store_true",
                     help="only the competition list at start and its \"Exit.\" (a smoke test of an installed tree)")
 parser.add_argument("--verbose", action="store_true", help="print every check, not only failures")
+parser.add_argument("--language", help="the locale the program starts in (LANG), e.g. de_DE.UTF-8; the screens are "
+                    "then expected in its catalogue's words, and mirrored for a language written right to left")
 opts = parser.parse_args()
+RIGHT_TO_LEFT = False
+if opts.language:
+    expect.use_language(opts.language.split(".")[0].split("_")[0] if not opts.language.startswith("pt_BR")
+                        else "pt_BR", os.path.join(opts.bin, os.pardir, "locale"))
+    RIGHT_TO_LEFT = opts.language.startswith(("ar", "he", "fa"))
+    # The program takes its language from the locale, as a desktop session gives it.
+    for name in ("LANGUAGE", "LC_ALL", "LC_MESSAGES"):
+        os.environ.pop(name, None)
+    os.environ["LANG"] = opts.language
 
 check = Checks(opts.verbose)
 
@@ -153,8 +164,9 @@ class Seen:
             self.caption_text = text_of(labels[0])
             lx, ly, lw, lh = labels[0].queryComponent().getExtents(pyatspi.DESKTOP_COORDS)
             sx, sy, sw, sh = scroller.queryComponent().getExtents(pyatspi.DESKTOP_COORDS)
-            # Left of the list, on the same line.
-            self.beside = lw > 0 and lx + lw <= sx and ly < sy + sh and sy < ly + lh
+            # Left of the list, on the same line; right of it in a mirrored window.
+            side = lx >= sx + sw if RIGHT_TO_LEFT else lx + lw <= sx
+            self.beside = lw > 0 and side and ly < sy + sh and sy < ly + lh
 
 
 # ---------------------------------------------------------------- the walk
@@ -206,7 +218,7 @@ def check_screen(step, seen, current=None):
         return False   # another screen altogether
     check(f"{what}: the caption", seen.caption == screen.caption == seen.caption_text,
           f"{seen.caption!r} (text {seen.caption_text!r}), expected {screen.caption!r}")
-    check(f"{what}: the caption stands beside the list", seen.beside)
+    check(f"{what}: the caption stands beside the list{', on its right' if RIGHT_TO_LEFT else ''}", seen.beside)
     check(f"{what}: one column", seen.columns == 1, f"{seen.columns} columns")
     check(f"{what}: the column heading", seen.heading == screen.heading, f"{seen.heading!r}, expected {screen.heading!r}")
     if not check(f"{what}: the rows", seen.rows == screen.rows, row_difference(seen.rows, screen.rows)):
