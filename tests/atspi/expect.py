@@ -56,7 +56,7 @@ def _icu_day(day):
     form = icu.SimpleDateFormat(pattern, locale)
     form.setTimeZone(icu.TimeZone.getGMT())
     noon = datetime.datetime(day.year, day.month, day.day, 12, tzinfo=datetime.timezone.utc)
-    return form.format(noon.timestamp() * 1000.0)
+    return form.format(noon.timestamp())  # PyICU counts the moment in seconds
 
 
 class Screen:
