@@ -27,7 +27,7 @@ def use_language(language, localedir):
     catalogue in `localedir` (read here by Python's own gettext), the dates as
     ICU writes them for that language."""
     global _catalogue, _language, TITLE
-    _catalogue = gettext.translation("scorvane", localedir=localedir, languages=[language])
+    _catalogue = gettext.translation("scorvane", localedir=localedir, languages=[language]) if language else None
     _language = language
     TITLE = _("Scorvane. By Tellurim")
 

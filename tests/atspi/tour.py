@@ -32,6 +32,25 @@ parser.add_argument("--group", type=int, default=0)
 opts = parser.parse_args()
 
 
+def language_of_locale():
+    """The catalogue the program will take from the locale (LANGUAGE,
+    LC_ALL, LC_MESSAGES, LANG), so that the road finds its rows in that
+    language; None for English."""
+    locale_dir = os.path.join(opts.bin, os.pardir, "locale")
+    for name in ("LANGUAGE", "LC_ALL", "LC_MESSAGES", "LANG"):
+        value = os.environ.get(name, "").split(":")[0].split(".")[0]
+        if value:
+            for candidate in (value, value.split("_")[0]):
+                if os.path.isdir(os.path.join(locale_dir, candidate)):
+                    return candidate, locale_dir
+            return None
+    return None
+
+
+if language_of_locale():
+    expect.use_language(*language_of_locale())
+
+
 def capture(window, path):
     subprocess.run(["import", "-window", str(window), path], check=True, capture_output=True, timeout=30)
     with open(path, "rb") as f:

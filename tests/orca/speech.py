@@ -64,6 +64,7 @@ class Speech:
     def __init__(self, work):
         self.folder = os.path.join(work, "speechd")
         self.heard = os.path.join(work, "heard.tsv")
+        self.languages = os.path.join(work, "languages.txt")   # the language of each utterance, in order
         os.makedirs(os.path.join(self.folder, "modules"))
         os.makedirs(os.path.join(self.folder, "log"))
         # speech-dispatcher 0.11 will not start without an audio output, and
@@ -78,11 +79,13 @@ class Speech:
         # chunk length, keep every utterance whole on one line.
         with open(os.path.join(self.folder, "modules", "capture.conf"), "w") as f:
             f.write(f"GenericExecuteSynth \"printf '%s\\\\t%s\\\\n' \\\"$(date +%s.%N)\\\" \\'$DATA\\' "
-                    f">> {self.heard}\"\n"
+                    f">> {self.heard}; printf '%s\\\\n' \\'$LANGUAGE\\' >> {self.languages}\"\n"
                     'GenericLanguage "en" "en" "utf-8"\nGenericLanguage "en-us" "en-us" "utf-8"\n'
-                    'AddVoice "en" "MALE1" "en"\nGenericMaxChunkLength 100000\n'
+                    'GenericLanguage "de" "de" "utf-8"\n'
+                    'AddVoice "en" "MALE1" "en"\nAddVoice "de" "MALE1" "de"\nGenericMaxChunkLength 100000\n'
                     'GenericDelimiters "\x7f"\nGenericStripPunctChars "\x7f"\n')
         open(self.heard, "w").close()
+        open(self.languages, "w").close()
         socket = os.path.join(self.folder, "speechd.sock")
         os.environ["SPEECHD_ADDRESS"] = "unix_socket:" + socket
         self.proc = subprocess.Popen(["speech-dispatcher", "--run-single", "--timeout", "0",
@@ -94,6 +97,10 @@ class Speech:
     def said(self):
         with open(self.heard, encoding="utf-8", errors="replace") as f:
             return [line.rstrip("\n").split("\t", 1)[1] for line in f if "\t" in line]
+
+    def languages_said(self):
+        with open(self.languages, encoding="utf-8", errors="replace") as f:
+            return [line.strip() for line in f]
 
     def stop(self):
         self.proc.terminate()
@@ -489,7 +496,7 @@ def main():
     return 1 if check.failed else 0
 
 
-def run_and_report(voice, orca, standin, steps, work, started):
+def run_and_report(voice, orca, standin, steps, work, started, language=None):
     """Starts the program once Orca speaks (the first step's key opens it),
     presses each later step's key and checks what Orca says, closes the
     window (status 0), then stops everything and reports; gives the exit
@@ -521,6 +528,10 @@ def run_and_report(voice, orca, standin, steps, work, started):
         said = orca.stop()
         voice.stop()
 
+    if language:
+        sent = voice.languages_said()
+        check(f"everything was sent to the synthesizer in {language!r}", bool(sent) and set(sent) == {language},
+              repr(sorted(set(sent))))
     report([h for _, h in steps], said, ended)
     print(f"{check.passed} passed, {check.failed} failed, {time.time() - started:.1f} s")
     if not opts.keep:

@@ -6,6 +6,7 @@
 // matches reach the desktop (toast, balloon, UI Automation).
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdlib>
 #include <map>
@@ -22,6 +23,7 @@
 #include <wx/panel.h>
 #include <wx/stattext.h>
 #include <wx/textctrl.h>
+#include <wx/translation.h>
 
 #include <windows.h>
 
@@ -35,6 +37,7 @@
 #include <date/tz.h>
 
 #include "format/dates.hpp"
+#include "format/words.hpp"
 #include "format/zone_data.hpp"
 #include "service/client.hpp"
 #include "service/keyring.hpp"
@@ -43,6 +46,7 @@
 #include "service/paths.hpp"
 #include "screens/scorers/screens.hpp"
 #include "screens/today/screens.hpp"
+#include "shell/language.hpp"
 #include "shell/mywin.hpp"
 #include "shell/notify.hpp"
 #include "shell/notify_windows.hpp"
@@ -439,6 +443,57 @@ std::string count(const Json& n, const char* one, const char* many) {
 }
 
 }  // namespace
+
+// The program in German, as the settings file chooses it: the catalogue
+// beside the program, the competition list and a league's seasons in its
+// words as MSAA reads them, the dates from Windows' own locale data.
+TEST(WindowsInGerman, TheCompetitionListAndTheSeasons) {
+    auto url = env("SCORVANE_TEST_SERVICE");
+    auto token = env("SCORVANE_TEST_TOKEN");
+    if (!url || !token) GTEST_SKIP() << "SCORVANE_TEST_SERVICE and SCORVANE_TEST_TOKEN name a stand-in service";
+    ASSERT_TRUE(start_toolkit());
+    {
+        testing_support::TempDir dir;
+        dir.write("scorvane.ini", "language = de\n");
+        use_language((dir.path / "scorvane.ini").string());
+        EXPECT_EQ(words_language(), "de");
+        // Windows' long date of Germany, less its weekday.
+        EXPECT_EQ(nice_date("2026-01-01"), "1. Januar 2026");
+        EXPECT_EQ(nice_date("2022-03-05"), "5. März 2022");
+
+        Client own;
+        UseClient use(own);
+        own.baseurl = *url;
+        own.headers = {{"X-Auth-Token", *token}};
+        competitions = request(competitions_path());
+        ASSERT_TRUE(competitions->is_object()) << competitions->dump();
+        auto* win = new Mywin(nullptr, wxString::FromUTF8(tr("Scorvane. By Tellurim")));
+        ScreenList* list = win->competitions.get();
+        ASSERT_TRUE(list);
+        EXPECT_NE(tr("Competition List."), "Competition List.");
+        EXPECT_EQ(list->GetName().utf8_string(), tr("Competition List."));
+        EXPECT_EQ(msaa_list_name(list), tr("Competition List."));
+        EXPECT_EQ(list->GetRowText(list->GetRowCount() - 1).utf8_string(), tr("Exit."));
+        EXPECT_EQ(win->GetMenuBar()->GetMenuLabelText(0).utf8_string(), "Datei");
+
+        enter_row(list, 0);
+        ASSERT_TRUE(win->seasons);
+        EXPECT_EQ(msaa_list_name(win->seasons.get()), tr("Seasons."));
+        const std::vector<std::string> german = {"Januar", "Februar", "März",      "April",   "Mai",      "Juni",
+                                                 "Juli",   "August",  "September", "Oktober", "November", "Dezember"};
+        for (long i = 0; i + 1 < win->seasons->GetRowCount(); ++i) {
+            const std::string row = win->seasons->GetRowText(i).utf8_string();
+            EXPECT_TRUE(std::any_of(german.begin(), german.end(),
+                                    [&](const std::string& m) { return row.find(m) != std::string::npos; }))
+                << row;
+            EXPECT_EQ(row.find(" until "), std::string::npos) << row;
+        }
+        win->Destroy();
+        use_catalogue({});
+        wxTranslations::Set(nullptr);
+    }
+    wxEntryCleanup();
+}
 
 TEST(WindowsWho, TheTopScorersFromACompetitionsMenu) {
     auto url = env("SCORVANE_TEST_SERVICE");

@@ -40,7 +40,7 @@ parser.add_argument("--standin", required=True, help="the Linux stand-in service
 parser.add_argument("--data", required=True, help="the data of the key-press walk (tests/atspi/data)")
 parser.add_argument("--demo-data", required=True, help="the stand-in's demo data")
 parser.add_argument("--only", default="",
-                    help="comma-separated parts to run (unit,walk,program,network,notify,zip,installer)")
+                    help="comma-separated parts to run (unit,walk,program,network,notify,zip,installer,language)")
 opts = parser.parse_args()
 ONLY = set(filter(None, opts.only.split(",")))
 
@@ -907,6 +907,55 @@ def installer(standin, reader, version):
     check("silent uninstall removes the entry among installed programs", "Uninstall.exe" not in query)
 
 
+def in_german(standin, reader, exe):
+    """The language chosen in the settings file, in the real Scorvane.exe: the
+    window's German title, and, where MSAA can be read from another process,
+    the competition list and a competition's seasons in German, the dates as
+    Windows' own locale data writes them. (The unit test WindowsInGerman
+    reads the same screens inside the process.)"""
+    ini = os.path.join(appdata(), "scorvane.ini")
+    kept = open(ini, encoding="utf-8").read() if os.path.exists(ini) else None
+    with open(ini, "w", encoding="utf-8") as f:
+        f.write("language = de\n")
+    expect.use_language("de", os.path.join(opts.build, "locale"))
+    try:
+        docs = expect.Documents(standin.data_copy)
+        first = expect.competition_list(docs.get("competitions"))
+        proc = wine([exe], standin.settings)
+        window = find_window(expect.TITLE, timeout=90)
+        if check("in German: the window has its German title", window is not None, expect.TITLE) and \
+                msaa_across_processes(reader):
+            seen = poll(lambda: (lambda f: f if same_screen(f, first, 0) else None)(reader.focused(expect.TITLE)))
+            check("in German: the competition list as MSAA reads it", seen is not None,
+                  f"MSAA shows {reader.lists(expect.TITLE)}, expected {first.name!r} {first.rows[-1]!r}")
+            codes = [c["code"] for c in docs.get("competitions")["competitions"]]
+            keys(window, *["Down"] * codes.index("FVL"), "Return")
+            seasons = expect.season_list(docs.get("competitions/FVL"))
+            seen = poll(lambda: (lambda f: f if f and f.get("name") == seasons.name else None)(reader.focused(expect.TITLE)))
+            rows = (seen or {}).get("rows") or []
+            check("in German: the season list by its German name", seen is not None, f"MSAA shows {reader.lists(expect.TITLE)}")
+            german = ("Januar", "Februar", "März", "April", "Mai", "Juni", "Juli", "August", "September", "Oktober",
+                      "November", "Dezember")
+            english = tuple(expect.MONTHS)
+            if rows:
+                check("in German: the seasons' dates have German month names and no English ones",
+                      all(any(m in r for m in german) and not any(m in r for m in english if m not in german)
+                          for r in rows[:-1]), repr(rows))
+                check("in German: the last row is the German Back.", rows[-1] == seasons.rows[-1], repr(rows[-1]))
+            keys(window, "Escape")
+        if window is not None:
+            keys(window, "End", "Return")
+        status, _, err = proc.finish(WAIT)
+        check("in German: Beenden. ends Scorvane.exe with status 0", status == 0, f"status {status}; {err[-300:]}")
+    finally:
+        expect.use_language(None, None)
+        if kept is None:
+            os.remove(ini)
+        else:
+            with open(ini, "w", encoding="utf-8") as f:
+                f.write(kept)
+
+
 def main():
     started = time.time()
     version = open(os.path.join(opts.build, "version.txt")).read().strip()
@@ -943,6 +992,8 @@ def main():
             portable_zip(demo_standin, reader, version)
         if wanted("installer"):
             installer(demo_standin, reader, version)
+        if wanted("language"):
+            in_german(walk_standin, reader, exe)
     finally:
         reader.stop()
         walk_standin.stop()
