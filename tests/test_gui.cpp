@@ -7,13 +7,17 @@
 
 #include <gtk/gtk.h>
 #include <wx/app.h>
+#include <wx/choice.h>
+#include <wx/dialog.h>
 #include <wx/sizer.h>
+#include <wx/textctrl.h>
 #include <wx/stattext.h>
 
 #include "format/dates.hpp"
 #include "service/paths.hpp"
 #include "service/request.hpp"
 #include "shell/mywin.hpp"
+#include "shell/settings_dialog.hpp"
 #include "gui_support.hpp"
 #include "support.hpp"
 
@@ -419,4 +423,45 @@ TEST(IsError, ShowsTheBoxForTextsOnly) {
     EXPECT_EQ(boxes.shown[0].caption, "Oh, no!");
     EXPECT_EQ(boxes.shown[0].message, service_error_text);
     EXPECT_EQ(boxes.shown[1].message, "hello");
+}
+
+// The settings dialog's language: the system's first, then each language by
+// its own name; the one chosen is kept in the settings file for the next start.
+TEST(SettingsLanguage, TheChoiceIsKeptForTheNextStart) {
+    testing_support::TempDir dir;
+    const std::string file = (dir.path / "scorvane.ini").string();
+    scorvane::SettingsQuestion question;
+    question.current = scorvane::load_settings([](const std::string&) { return std::optional<std::string>(); }, file);
+    std::vector<std::string> offered;
+    bool label_says_when = false;
+    wxTheApp->CallAfter([&] {
+        wxDialog* dialog = nullptr;
+        for (wxWindow* top : wxTopLevelWindows)
+            if (auto* d = dynamic_cast<wxDialog*>(top); d && d->IsModal()) dialog = d;
+        ASSERT_TRUE(dialog);
+        std::vector<wxTextCtrl*> fields;
+        wxChoice* language = nullptr;
+        for (wxWindow* child : dialog->GetChildren()) {
+            if (auto* field = dynamic_cast<wxTextCtrl*>(child)) fields.push_back(field);
+            if (auto* choice = dynamic_cast<wxChoice*>(child)) language = choice;
+            if (auto* label = dynamic_cast<wxStaticText*>(child))
+                label_says_when |= label->GetLabel().Contains("next start");
+        }
+        if (fields.size() == 2 && language) {
+            fields[0]->SetValue("https://api.example.org/v4/");
+            fields[1]->SetValue(std::string(32, 'a'));
+            for (unsigned i = 0; i < language->GetCount(); ++i) offered.push_back(language->GetString(i).utf8_string());
+            language->SetSelection(language->FindString(wxString::FromUTF8("Português (Brasil)")));
+        }
+        wxCommandEvent ok(wxEVT_BUTTON, wxID_OK);
+        ok.SetEventObject(dialog->FindWindow(wxID_OK));
+        dialog->FindWindow(wxID_OK)->ProcessWindowEvent(ok);
+    });
+    const auto given = scorvane::ask_settings(nullptr, question, file, nullptr);
+    ASSERT_TRUE(given);
+    EXPECT_EQ(offered, (std::vector<std::string>{"The system's language", "Deutsch", "Español", "Français",
+                                                 "Italiano", "Português (Brasil)", "العربية"}));
+    EXPECT_TRUE(label_says_when) << "the dialog says the language is taken at the next start";
+    EXPECT_EQ(scorvane::chosen_language(file), "pt_BR");
+    EXPECT_EQ(given->base_url, "https://api.example.org/v4/");
 }

@@ -48,8 +48,12 @@ parser.add_argument("--language", help="the locale the program starts in (LANG),
 opts = parser.parse_args()
 RIGHT_TO_LEFT = False
 if opts.language:
+    # The build's catalogues (bin/../locale), or an installed tree's (bin/../share/locale).
+    catalogues = os.path.join(opts.bin, os.pardir, "locale")
+    if not os.path.isdir(catalogues):
+        catalogues = os.path.join(opts.bin, os.pardir, "share", "locale")
     expect.use_language(opts.language.split(".")[0].split("_")[0] if not opts.language.startswith("pt_BR")
-                        else "pt_BR", os.path.join(opts.bin, os.pardir, "locale"))
+                        else "pt_BR", catalogues)
     RIGHT_TO_LEFT = opts.language.startswith(("ar", "he", "fa"))
     # The program takes its language from the locale, as a desktop session gives it.
     for name in ("LANGUAGE", "LC_ALL", "LC_MESSAGES"):

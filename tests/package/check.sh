@@ -156,9 +156,16 @@ echo "lintian:"
 [ -n "$said" ] && sed 's/^/  /' <<<"$said"
 check "lintian: no error" bash -c '[ "$1" -eq 0 ] && ! grep -q "^E: " <<<"$2"' _ "$status" "$said"
 
+while read -r lang; do
+  [ -n "$lang" ] && check "the catalogue of $lang" msgunfmt -o /dev/null "$usr/share/locale/$lang/LC_MESSAGES/scorvane.mo"
+done <"$root/po/LINGUAS"
+
 # --- The unpacked program ----------------------------------------------------------
 check "the unpacked launcher shows the competition list of the unpacked stand-in, and Exit. gives 0" \
   bash "$root/tests/atspi/session.sh" "$python" "$root/tests/atspi/walk.py" --first-screen \
+  --bin "$usr/bin" --data "$usr/share/scorvane/data"
+check "in German, from the catalogue installed with it" \
+  bash "$root/tests/atspi/session.sh" "$python" "$root/tests/atspi/walk.py" --first-screen --language de_DE.UTF-8 \
   --bin "$usr/bin" --data "$usr/share/scorvane/data"
 
 check "the unpacked scorvane-settings, started with an empty home, shows its dialog and ends with 0" \
