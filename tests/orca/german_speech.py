@@ -14,7 +14,6 @@ Exit status 0 when every check passed."""
 import os
 import subprocess
 import sys
-import tempfile
 import time
 
 # The session's language, before Orca or the program start.
@@ -23,28 +22,21 @@ for _name in ("LANGUAGE", "LC_ALL", "LC_MESSAGES"):
 os.environ["LANG"] = "de_DE.UTF-8"
 
 import speech  # noqa: E402  (parses the same --bin and --data)
-from speech import Heard, Orca, Speech, arrival, check, opts  # noqa: E402
+from speech import Heard, arrival, check, opts  # noqa: E402
 
 import expect  # noqa: E402  (tests/atspi, on the path speech.py set)
-from standin import Standin  # noqa: E402
 
 COMPETITION = "FVL"
 
 
 def main():
     started = time.time()
-    work = opts.keep or tempfile.mkdtemp(prefix="scorvane-orca-german-")
-    os.makedirs(work, exist_ok=True)
     expect.use_language("de", os.path.join(opts.bin, os.pardir, "locale"))
     voices = subprocess.run(["espeak-ng", "--voices=de"], capture_output=True, text=True).stdout
     check("espeak-ng has a German voice", any(line.split()[1:2] == ["de"] for line in voices.splitlines()[1:]),
           voices)
 
-    subprocess.Popen(["matchbox-window-manager", "-use_titlebar", "no"], stdout=subprocess.DEVNULL,
-                     stderr=subprocess.DEVNULL)
-    voice = Speech(work)
-    orca = Orca(work)
-    standin = Standin(opts.bin, opts.data)
+    work, voice, orca, standin = speech.session("german")
     docs = expect.Documents(opts.data)
     first = expect.competition_list(docs.get("competitions"))
     comp = docs.get(f"competitions/{COMPETITION}")

@@ -496,6 +496,19 @@ def main():
     return 1 if check.failed else 0
 
 
+def session(name, standin_args=()):
+    """A run's work folder (kept with --keep), a window manager, the speech
+    capture, Orca, and the stand-in serving --data: (work, voice, orca, standin)."""
+    work = opts.keep or tempfile.mkdtemp(prefix=f"scorvane-orca-{name}-")
+    os.makedirs(work, exist_ok=True)
+    subprocess.Popen(["matchbox-window-manager", "-use_titlebar", "no"], stdout=subprocess.DEVNULL,
+                     stderr=subprocess.DEVNULL)
+    voice = Speech(work)
+    orca = Orca(work)
+    from standin import Standin
+    return work, voice, orca, Standin(opts.bin, opts.data, *standin_args)
+
+
 def run_and_report(voice, orca, standin, steps, work, started, language=None):
     """Starts the program once Orca speaks (the first step's key opens it),
     presses each later step's key and checks what Orca says, closes the

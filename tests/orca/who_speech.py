@@ -11,31 +11,20 @@ capture and Orca it uses; the data is the demo's:
     session.sh /usr/bin/python3 who_speech.py --bin BUILD/bin --data demo/data
 
 Exit status 0 when every check passed."""
-import os
-import subprocess
 import sys
-import tempfile
 import time
 
 import speech  # noqa: E402  (parses the same --bin and --data)
-from speech import Heard, Orca, Speech, arrival, opts, starting
+from speech import Heard, arrival, opts, starting
 
 import expect  # noqa: E402  (tests/atspi, on the path speech.py set)
-from standin import Standin  # noqa: E402
 
 COMPETITION = "PEL"
 
 
 def main():
     started = time.time()
-    work = opts.keep or tempfile.mkdtemp(prefix="scorvane-orca-who-")
-    os.makedirs(work, exist_ok=True)
-
-    subprocess.Popen(["matchbox-window-manager", "-use_titlebar", "no"], stdout=subprocess.DEVNULL,
-                     stderr=subprocess.DEVNULL)
-    voice = Speech(work)
-    orca = Orca(work)
-    standin = Standin(opts.bin, opts.data)
+    work, voice, orca, standin = speech.session("who")
     docs = expect.Documents(opts.data)
     first = expect.competition_list(docs.get("competitions"))
     comp = docs.get(f"competitions/{COMPETITION}")
