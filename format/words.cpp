@@ -17,6 +17,10 @@ const std::string& words_language() { return in_use().language; }
 
 std::string tr(const char* english) { return in_use().one ? in_use().one(english) : english; }
 
+std::string tr_in(const char* context, const char* english) {
+    return in_use().in_context ? in_use().in_context(context, english) : english;
+}
+
 std::string trn(const char* singular, const char* plural, unsigned long n) {
     if (in_use().counted) return in_use().counted(singular, plural, n);
     return n == 1 ? singular : plural;

@@ -17,6 +17,7 @@ namespace scorvane {
 struct Catalogue {
     std::string (*one)(const char* english) = nullptr;
     std::string (*counted)(const char* singular, const char* plural, unsigned long n) = nullptr;
+    std::string (*in_context)(const char* context, const char* english) = nullptr;
     // The language in use, as the catalogue's folder names it ("de", "pt_BR"), for the dates.
     std::string language;
 };
@@ -26,6 +27,9 @@ const std::string& words_language();
 
 // A text in the user's language.
 std::string tr(const char* english);
+// A text whose words depend on where it stands (`context`, the catalogue's
+// msgctxt): the same English may need two words in another language.
+std::string tr_in(const char* context, const char* english);
 // A text with a count, in the form the language uses for that count.
 std::string trn(const char* singular, const char* plural, unsigned long n);
 // A pattern's pieces put in its places "%1$s", "%2$s"... (a bare "%s" takes

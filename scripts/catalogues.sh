@@ -16,7 +16,7 @@ extract() {
   local sources
   mapfile -t sources < <(git ls-files -- 'format/*.?pp' 'service/*.?pp' 'shell/*.?pp' 'screens/*.?pp' 'launcher/*.?pp' | sort)
   xgettext --from-code=UTF-8 --language=C++ --keyword= --keyword=tr --keyword=trn:1,2 --keyword=N_ \
-    --keyword=counted:2,3 --add-comments=TRANSLATORS: --add-location=file --sort-by-file \
+    --keyword=counted:2,3 --keyword=tr_in:1c,2 --add-comments=TRANSLATORS: --add-location=file --sort-by-file \
     --package-name=Scorvane --package-version=0.1 --msgid-bugs-address=translations@scorvane.invalid \
     --copyright-holder="Scorvane's developers" -o "$1" "${sources[@]}"
   # The template's date is no part of what it says.

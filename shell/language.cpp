@@ -20,6 +20,10 @@ std::string one(const char* english) {
     return wxGetTranslation(wxString::FromUTF8(english), domain).utf8_string();
 }
 
+std::string in_context(const char* context, const char* english) {
+    return wxGetTranslation(wxString::FromUTF8(english), domain, wxString::FromUTF8(context)).utf8_string();
+}
+
 std::string counted(const char* singular, const char* plural, unsigned long n) {
     return wxGetTranslation(wxString::FromUTF8(singular), wxString::FromUTF8(plural), static_cast<unsigned>(n), domain)
         .utf8_string();
@@ -59,7 +63,7 @@ void use_language(const std::string& settings_file) {
     translations->AddStdCatalog();
     const wxString language = translations->GetBestTranslation(domain, wxLANGUAGE_ENGLISH_US);
     if (language.empty() || language.StartsWith("en")) return;
-    use_catalogue({one, counted, language.utf8_string()});
+    use_catalogue({one, counted, in_context, language.utf8_string()});
     if (const wxLanguageInfo* info = wxUILocale::FindLanguageInfo(language))
         if (info->LayoutDirection == wxLayout_RightToLeft) lay_out_right_to_left();
 }

@@ -26,6 +26,7 @@ std::map<std::string, std::string> read_catalogue(const std::string& language) {
     std::ifstream in(std::string(SCORVANE_SOURCE_DIR) + "/po/" + language + ".po");
     std::map<std::string, std::string> found;
     std::string line, id, text, *filling = nullptr;
+    bool in_context = false;  // a message with a msgctxt: not the plain one of its msgid
     auto unquote = [](const std::string& quoted) {
         std::string out;
         for (size_t i = 1; i + 1 < quoted.size(); ++i) {
@@ -39,14 +40,20 @@ std::map<std::string, std::string> read_catalogue(const std::string& language) {
         return out;
     };
     auto keep = [&] {
-        if (!id.empty() && !text.empty()) found[id] = text;
+        if (!id.empty() && !text.empty() && !in_context) found[id] = text;
+        in_context = false;
         id.clear();
         text.clear();
         filling = nullptr;
     };
     while (std::getline(in, line)) {
-        if (line.rfind("msgid \"", 0) == 0) {
+        if (line.rfind("msgctxt", 0) == 0) {
             keep();
+            in_context = true;
+        } else if (line.rfind("msgid \"", 0) == 0) {
+            const bool context = in_context;
+            keep();
+            in_context = context;
             id = unquote(line.substr(6));
             filling = &id;
         } else if (line.rfind("msgid_plural", 0) == 0) {
@@ -77,7 +84,7 @@ protected:
     void use(const std::string& language) {
         catalogue_ = read_catalogue(language);
         in_use = &catalogue_;
-        scorvane::use_catalogue({from_catalogue, nullptr, language});
+        scorvane::use_catalogue({from_catalogue, nullptr, nullptr, language});
     }
     void TearDown() override {
         scorvane::use_catalogue({});
@@ -146,7 +153,7 @@ TEST(Words, CountsTakeTheFormTheirNumberAsks) {
         SCOPED_TRACE(c.value.dump());
         EXPECT_EQ(scorvane::counted(c.value, "%s goal", "%s goals"), c.english);
         asked_for = 0;
-        scorvane::use_catalogue({nullptr, record_count, "xx"});
+        scorvane::use_catalogue({nullptr, record_count, nullptr, "xx"});
         const auto counted = scorvane::counted(c.value, "%s goal", "%s goals");
         scorvane::use_catalogue({});
         EXPECT_EQ(counted, c.english);
@@ -196,10 +203,10 @@ TEST_F(InLanguage, DatesReadAsEachLanguageWritesThem) {
 TEST_F(InLanguage, EnglishAndUnknownLanguagesKeepTheEnglishDate) {
     for (const std::string language : {"", "en", "en_GB"}) {
         SCOPED_TRACE(language);
-        scorvane::use_catalogue({nullptr, nullptr, language});
+        scorvane::use_catalogue({nullptr, nullptr, nullptr, language});
         EXPECT_EQ(scorvane::nice_date("2022-03-05"), "March 5th, 2022");
     }
     // A language the locale data does not know is written in some form, never an empty one.
-    scorvane::use_catalogue({nullptr, nullptr, "zz"});
+    scorvane::use_catalogue({nullptr, nullptr, nullptr, "zz"});
     EXPECT_FALSE(scorvane::nice_date("2022-03-05").empty());
 }

@@ -20,7 +20,10 @@ std::vector<std::string> competition_rows(const Json& competition_list) {
     return rows;
 }
 
-std::string season_span(const Json& season) {
+std::string season_span(const Json& season, bool within) {
+    if (within)
+        return fill(tr_in("within a sentence", "%1$s until %2$s"),
+                    {date_or_text(member(season, "startDate")), date_or_text(member(season, "endDate"))});
     // TRANSLATORS: a season's first and last day.
     return fill(tr("%1$s until %2$s"), {date_or_text(member(season, "startDate")), date_or_text(member(season, "endDate"))});
 }

@@ -16,7 +16,9 @@ std::string date_or_text(const Json& value);
 std::vector<std::string> competition_rows(const Json& competition_list);
 
 // "August 13th, 2021 until May 22nd, 2022": a season as its row names it.
-std::string season_span(const Json& season);
+// `within`: for the middle of a sentence (the top scorers' caption), where a
+// language may write it otherwise than at the start of a row.
+std::string season_span(const Json& season, bool within = false);
 // "August 13th, 2021 until May 22nd, 2022. Day 38. Winner: Northfield United FC"
 std::string season_row(const Json& season);
 std::vector<std::string> season_rows(const Json& competition);

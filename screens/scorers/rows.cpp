@@ -37,7 +37,7 @@ std::string scorers_caption(const Json& doc) {
     const Json& name = member(member(doc, "competition"), "name");
     const Json& season = member(doc, "season");
     std::string caption = is_null(name) ? std::string() : text_form(name);
-    if (!is_null(season)) caption += (caption.empty() ? "" : ", ") + season_span(season);
+    if (!is_null(season)) caption += caption.empty() ? season_span(season) : ", " + season_span(season, true);
     return caption + (caption.empty() ? tr("Top scorers.") : tr(": top scorers."));
 }
 

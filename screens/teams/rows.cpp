@@ -37,7 +37,7 @@ std::vector<std::string> person_rows(const Json& person) {
     if (!is_null(born)) rows.push_back(tr("Date of birth: ") + date_or_text(born));
     const Json& nationality = member(person, "nationality");
     if (!is_null(nationality)) rows.push_back(tr("Nationality: ") + text_form(nationality));
-    if (has(person, "position")) rows.push_back(tr("Position: ") + text_form(member(person, "position")));
+    if (has(person, "position")) rows.push_back(tr_in("a person's", "Position: ") + text_form(member(person, "position")));
     if (has(person, "contract")) {
         const Json& contract = member(person, "contract");
         const Json& start = member(contract, "start");

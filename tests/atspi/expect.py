@@ -36,6 +36,11 @@ def _(text):
     return text if _catalogue is None else _catalogue.gettext(text)
 
 
+def _in(context, text):
+    """A text whose words depend on where it stands (the catalogue's msgctxt)."""
+    return text if _catalogue is None else _catalogue.pgettext(context, text)
+
+
 def fill(pattern, *pieces):
     """The pattern's places "%1$s", "%2$s" (or bare "%s", in order) filled with the pieces."""
     following = iter(range(len(pieces)))
@@ -407,7 +412,7 @@ def person(record):
     if record.get("nationality") is not None:
         rows.append(_("Nationality: ") + record["nationality"])
     if "position" in record:
-        rows.append(_("Position: ") + text_form(record["position"]))
+        rows.append(_in("a person's", "Position: ") + text_form(record["position"]))
     if "contract" in record:
         if record["contract"]["start"] is not None:
             rows.append(_("Contract started: ") + nice_date(record["contract"]["start"]))
@@ -436,15 +441,16 @@ def _counted(value, one, many):
     return f"{text_form(value)} {many}"
 
 
-def season_span(season):
-    return fill(_("%1$s until %2$s"), nice_date(season['startDate']), nice_date(season['endDate']))
+def season_span(season, within=False):
+    pattern = _in("within a sentence", "%1$s until %2$s") if within else _("%1$s until %2$s")
+    return fill(pattern, nice_date(season['startDate']), nice_date(season['endDate']))
 
 
 def scorers_caption(answer):
     name = (answer.get("competition") or {}).get("name")
     caption = "" if name is None else name
     if answer.get("season") is not None:
-        caption += (", " if caption else "") + season_span(answer["season"])
+        caption += (", " + season_span(answer["season"], True)) if caption else season_span(answer["season"])
     return caption + (": top scorers." if caption else "Top scorers.")
 
 
