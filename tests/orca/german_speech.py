@@ -52,7 +52,9 @@ def main():
         ("Down", Heard(f"Down to {seasons.rows[1]}", [seasons.rows[1]])),
     ]
     for _, heard in steps:
-        heard.allowed |= {"Eingabe", "Eingabetaste"}   # Orca's echo of Return, in German
+        # Orca's own words are German too: its echo of Return, a list's size.
+        heard.allowed |= {"Enter", f"Tabelle mit {len(first.rows)} Zeilen 1 Spalte",
+                          f"Tabelle mit {len(seasons.rows)} Zeilen 1 Spalte"}
     status = speech.run_and_report(voice, orca, standin, steps, work, started, language="de")
     return status
 
