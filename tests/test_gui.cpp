@@ -11,13 +11,17 @@
 #include <wx/dialog.h>
 #include <wx/sizer.h>
 #include <wx/textctrl.h>
+#include <wx/translation.h>
+#include <wx/log.h>
 #include <wx/stattext.h>
 
 #include "format/dates.hpp"
 #include "service/paths.hpp"
 #include "service/request.hpp"
 #include "shell/mywin.hpp"
+#include "shell/language.hpp"
 #include "shell/settings_dialog.hpp"
+#include "format/words.hpp"
 #include "gui_support.hpp"
 #include "support.hpp"
 
@@ -464,4 +468,37 @@ TEST(SettingsLanguage, TheChoiceIsKeptForTheNextStart) {
     EXPECT_TRUE(label_says_when) << "the dialog says the language is taken at the next start";
     EXPECT_EQ(scorvane::chosen_language(file), "pt_BR");
     EXPECT_EQ(given->base_url, "https://api.example.org/v4/");
+}
+
+// The language taken at start: the settings file's choice wins over the
+// locale; a language without a catalogue leaves every text English, and says
+// nothing of it (no box, no error).
+TEST(StartLanguage, TheChosenCatalogueOrEnglishSilently) {
+    struct Case {
+        std::string chosen;
+        std::string language;  // the catalogue put in use, empty for English
+    };
+    const std::vector<Case> cases = {{"nl", ""}, {"de", "de"}, {"ar", "ar"}, {"en", ""}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.chosen);
+        testing_support::TempDir dir;
+        dir.write("scorvane.ini", "language = " + c.chosen + "\n");
+        testing_support::Boxes boxes;
+        wxLog::FlushActive();
+        scorvane::use_language((dir.path / "scorvane.ini").string());
+        wxLog::FlushActive();
+        testing_support::pump();
+        EXPECT_TRUE(boxes.shown.empty()) << boxes.shown.front().message;
+        EXPECT_EQ(scorvane::words_language(), c.language);
+        if (c.language.empty()) {
+            EXPECT_EQ(scorvane::tr("Back."), "Back.");
+            EXPECT_EQ(scorvane::nice_date("2026-01-01"), "January 1st, 2026");
+        } else {
+            EXPECT_NE(scorvane::tr("Back."), "Back.");
+            EXPECT_EQ(scorvane::nice_date("2026-01-01").find("January"), std::string::npos);
+        }
+        scorvane::use_catalogue({});
+        wxTranslations::Set(nullptr);
+        gtk_widget_set_default_direction(GTK_TEXT_DIR_LTR);  // Arabic's, for this process alone
+    }
 }
