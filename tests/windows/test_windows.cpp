@@ -88,6 +88,18 @@ struct NoTZ {
     }
 };
 
+// The run's client, against the stand-in at `url`, for the life of the
+// object; the competition list fetched from it, as the program does at start.
+struct StandinClient {
+    Client own;
+    UseClient use{own};
+    StandinClient(const std::string& url, const std::string& token) {
+        own.baseurl = url;
+        own.headers = {{"X-Auth-Token", token}};
+        competitions = request(competitions_path());
+    }
+};
+
 }  // namespace
 
 TEST(WindowsZones, WindowsNamesMapToTheDatabaseByCountry) {
@@ -356,11 +368,7 @@ TEST(WindowsToday, TheMenusAndTodaysMatches) {
     find_local_zone();
     ASSERT_TRUE(start_toolkit());
     {
-        Client own;
-        UseClient use(own);
-        own.baseurl = *url;
-        own.headers = {{"X-Auth-Token", *token}};
-        competitions = request(competitions_path());
+        StandinClient service(*url, *token);
         ASSERT_TRUE(competitions->is_object()) << competitions->dump();
         auto* win = new Mywin(nullptr, "Scorvane. By Tellurim");
         wxMenuBar* bar = win->GetMenuBar();
@@ -461,11 +469,7 @@ TEST(WindowsInGerman, TheCompetitionListAndTheSeasons) {
         EXPECT_EQ(nice_date("2026-01-01"), "1. Januar 2026");
         EXPECT_EQ(nice_date("2022-03-05"), "5. März 2022");
 
-        Client own;
-        UseClient use(own);
-        own.baseurl = *url;
-        own.headers = {{"X-Auth-Token", *token}};
-        competitions = request(competitions_path());
+        StandinClient service(*url, *token);
         ASSERT_TRUE(competitions->is_object()) << competitions->dump();
         auto* win = new Mywin(nullptr, wxString::FromUTF8(tr("Scorvane. By Tellurim")));
         ScreenList* list = win->competitions.get();
@@ -508,11 +512,7 @@ TEST(WindowsWho, TheTopScorersFromACompetitionsMenu) {
                           << "): " << msg;
         });
     {
-        Client own;
-        UseClient use(own);
-        own.baseurl = *url;
-        own.headers = {{"X-Auth-Token", *token}};
-        competitions = request(competitions_path());
+        StandinClient service(*url, *token);
         ASSERT_TRUE(competitions->is_object()) << competitions->dump();
         Json league;
         for (const Json& c : (*competitions)["competitions"])
