@@ -6,23 +6,11 @@
 
 #include <windows.h>
 
+#include "format/wide_windows.hpp"
+
 namespace scorvane {
 
 namespace {
-
-std::wstring widen(const std::string& text) {
-    const int n = MultiByteToWideChar(CP_UTF8, 0, text.data(), static_cast<int>(text.size()), nullptr, 0);
-    std::wstring out(static_cast<size_t>(n > 0 ? n : 0), L'\0');
-    if (n > 0) MultiByteToWideChar(CP_UTF8, 0, text.data(), static_cast<int>(text.size()), out.data(), n);
-    return out;
-}
-
-std::string narrow(const std::wstring& text) {
-    const int n = WideCharToMultiByte(CP_UTF8, 0, text.data(), static_cast<int>(text.size()), nullptr, 0, nullptr, nullptr);
-    std::string out(static_cast<size_t>(n > 0 ? n : 0), '\0');
-    if (n > 0) WideCharToMultiByte(CP_UTF8, 0, text.data(), static_cast<int>(text.size()), out.data(), n, nullptr, nullptr);
-    return out;
-}
 
 // The Windows locale for a catalogue's language: "pt_BR" -> "pt-BR", a
 // language alone resolved to its usual country. Arabic takes Egypt's, whose
@@ -77,7 +65,7 @@ std::string written_day(int year, unsigned month, unsigned day, const std::strin
     wchar_t text[256];
     const int n = GetDateFormatEx(locale.c_str(), 0, &when, format.c_str(), text, 256, nullptr);
     if (n <= 1) return {};
-    return narrow(std::wstring(text, static_cast<size_t>(n - 1)));
+    return narrow(text);
 }
 
 }  // namespace scorvane

@@ -9,6 +9,8 @@
 #include <windows.h>
 #include <wincred.h>
 
+#include "format/wide_windows.hpp"
+
 #include <string>
 
 namespace scorvane {
@@ -19,11 +21,7 @@ constexpr const wchar_t* target = L"Scorvane";
 
 // UTF-8 of a Windows text, without the blanks and line break around it.
 std::string utf8(const wchar_t* text) {
-    int size = WideCharToMultiByte(CP_UTF8, 0, text, -1, nullptr, 0, nullptr, nullptr);
-    if (size <= 1) return {};
-    std::string result(static_cast<size_t>(size), '\0');
-    WideCharToMultiByte(CP_UTF8, 0, text, -1, result.data(), size, nullptr, nullptr);
-    result.resize(static_cast<size_t>(size - 1));  // its terminating zero
+    const std::string result = narrow(text);
     const char* blanks = " \t\r\n";
     auto first = result.find_first_not_of(blanks);
     if (first == std::string::npos) return {};

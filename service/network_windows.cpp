@@ -18,28 +18,11 @@
 #include <windows.h>
 #include <winhttp.h>
 
+#include "format/wide_windows.hpp"
+
 namespace scorvane {
 
 namespace {
-
-std::string narrow(const wchar_t* text) {
-    if (!text || !*text) return {};
-    int n = WideCharToMultiByte(CP_UTF8, 0, text, -1, nullptr, 0, nullptr, nullptr);
-    if (n <= 1) return {};
-    std::string out(static_cast<size_t>(n), '\0');
-    WideCharToMultiByte(CP_UTF8, 0, text, -1, out.data(), n, nullptr, nullptr);
-    out.resize(static_cast<size_t>(n - 1));  // without the final null
-    return out;
-}
-
-std::wstring widen(const std::string& text) {
-    if (text.empty()) return {};
-    int n = MultiByteToWideChar(CP_UTF8, 0, text.data(), static_cast<int>(text.size()), nullptr, 0);
-    if (n <= 0) return {};
-    std::wstring out(static_cast<size_t>(n), L'\0');
-    MultiByteToWideChar(CP_UTF8, 0, text.data(), static_cast<int>(text.size()), out.data(), n);
-    return out;
-}
 
 // WinHTTP hands its texts over in memory of GlobalAlloc, to be freed by us.
 std::string take_global(LPWSTR& text) {
