@@ -223,15 +223,16 @@ SaveResult save_settings(const Settings& settings, SaveChoice what, const std::s
         }
     }
     if (changes.empty()) return result;
-    auto old_text = read_file(ini_file);
-    if (!old_text && file_exists(ini_file)) {
-        result.problem = fill(tr("cannot read %s"), {ini_file});
-        return result;
-    }
-    std::string new_text = rewrite_ini(old_text.value_or(""), changes);
-    if (old_text && *old_text == new_text) return result;
-    result.problem = replace_file(ini_file, new_text);
+    result.problem = rewrite_file(ini_file, [&](const std::string& text) { return rewrite_ini(text, changes); });
     return result;
+}
+
+std::string rewrite_file(const std::string& file, const std::function<std::string(const std::string&)>& rewrite) {
+    const auto old_text = read_file(file);
+    if (!old_text && file_exists(file)) return fill(tr("cannot read %s"), {file});
+    const std::string new_text = rewrite(old_text.value_or(""));
+    if (old_text && *old_text == new_text) return {};
+    return replace_file(file, new_text);
 }
 
 std::string chosen_language(const std::string& ini_file) {
@@ -245,14 +246,11 @@ std::string chosen_language(const std::string& ini_file) {
 }
 
 std::string save_language(const std::string& language, const std::string& ini_file) {
-    auto old_text = read_file(ini_file);
-    if (!old_text && file_exists(ini_file)) return fill(tr("cannot read %s"), {ini_file});
+    // The system's language needs no file.
+    if (language.empty() && !file_exists(ini_file)) return {};
     std::optional<std::string> value;
     if (!language.empty()) value = language;
-    const std::string new_text = rewrite_ini(old_text.value_or(""), {{"language", value}});
-    if (old_text && *old_text == new_text) return {};
-    if (!old_text && language.empty()) return {};
-    return replace_file(ini_file, new_text);
+    return rewrite_file(ini_file, [&](const std::string& text) { return rewrite_ini(text, {{"language", value}}); });
 }
 
 }  // namespace scorvane

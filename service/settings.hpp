@@ -83,6 +83,11 @@ std::string save_language(const std::string& language, const std::string& ini_fi
 std::optional<std::string> read_file(const std::string& file);
 bool file_exists(const std::string& file);
 
+// Rewrites `file` by `rewrite`, which takes the file's text (empty when there
+// is no such file) and gives the new one; written (as replace_file does) only
+// when it changes. Gives what went wrong, or nothing.
+std::string rewrite_file(const std::string& file, const std::function<std::string(const std::string&)>& rewrite);
+
 // Replaces `file` by `text` at once: a new file beside it (readable by the
 // user alone), renamed over the old. A symbolic link is followed, so a linked
 // settings file stays linked. Gives what went wrong, or nothing.

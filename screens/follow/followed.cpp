@@ -83,11 +83,7 @@ std::string write_followed(const std::string& ini_text, const Followed& followed
 Followed load_followed(const std::string& ini_file) { return read_followed(read_file(ini_file).value_or("")); }
 
 std::string save_followed(const std::string& ini_file, const Followed& followed) {
-    const auto old_text = read_file(ini_file);
-    if (!old_text && file_exists(ini_file)) return fill(tr("cannot read %s"), {ini_file});
-    const std::string new_text = write_followed(old_text.value_or(""), followed);
-    if (old_text && *old_text == new_text) return {};
-    return replace_file(ini_file, new_text);
+    return rewrite_file(ini_file, [&](const std::string& text) { return write_followed(text, followed); });
 }
 
 bool follows_team(const Followed& followed, const Json& id) { return listed(followed.teams, id); }
