@@ -1,7 +1,5 @@
 #include "format/words.hpp"
 
-#include <vector>
-
 namespace scorvane {
 
 namespace {
@@ -27,7 +25,7 @@ std::string trn(const char* singular, const char* plural, unsigned long n) {
 }
 
 std::string fill(const std::string& pattern, std::initializer_list<std::string> pieces) {
-    const std::vector<std::string> piece(pieces);
+    const std::string* piece = pieces.begin();
     std::string text;
     text.reserve(pattern.size() + 32);
     size_t next = 0;
@@ -41,12 +39,12 @@ std::string fill(const std::string& pattern, std::initializer_list<std::string> 
             text += '%';
             ++i;
         } else if (c == 's') {
-            if (next < piece.size()) text += piece[next];
+            if (next < pieces.size()) text += piece[next];
             ++next;
             ++i;
         } else if (c >= '1' && c <= '9' && i + 3 < pattern.size() && pattern[i + 2] == '$' && pattern[i + 3] == 's') {
             const size_t k = static_cast<size_t>(c - '1');
-            if (k < piece.size()) text += piece[k];
+            if (k < pieces.size()) text += piece[k];
             i += 3;
         } else {
             text += '%';

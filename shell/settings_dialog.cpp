@@ -74,9 +74,9 @@ public:
         // The language, which the program takes when it starts.
         auto* language_label = new wxStaticText(this, wxID_ANY, from(tr("&Language (from the next start):")));
         language_ = new wxChoice(this, wxID_ANY);
-        const std::string kept = chosen_language(ini_file_);
+        kept_language_ = chosen_language(ini_file_);
         for (const auto& [code, name] : offered_languages()) {
-            if (code == kept) language_->SetSelection(static_cast<int>(languages_.size()));
+            if (code == kept_language_) language_->SetSelection(static_cast<int>(languages_.size()));
             languages_.push_back(code);
             language_->Append(from(name));
         }
@@ -167,7 +167,7 @@ private:
             return;
         }
         const int picked = language_->GetSelection();
-        if (picked != wxNOT_FOUND && languages_[static_cast<size_t>(picked)] != chosen_language(ini_file_)) {
+        if (picked != wxNOT_FOUND && languages_[static_cast<size_t>(picked)] != kept_language_) {
             const std::string problem = save_language(languages_[static_cast<size_t>(picked)], ini_file_);
             if (!problem.empty()) {
                 wxMessageBox(from(fill(tr("The settings could not be saved: %s."), {problem})), caption(),
@@ -191,6 +191,7 @@ private:
     wxTextCtrl* token_ = nullptr;
     wxChoice* language_ = nullptr;
     std::vector<std::string> languages_;  // the catalogue's name of each choice; empty: the system's
+    std::string kept_language_;           // the choice in the settings file as the dialog opened
     Settings settings_;
 };
 
