@@ -71,8 +71,12 @@ def run_test_program(name, extra_env, timeout):
         status, out, err = None, e.stdout or b"", e.stderr or b""
     seconds = time.monotonic() - started
     outputs.append((name, out, err))
+    # A failed check's lines, wherever they are in the output, and its end.
+    lines = out.decode(errors="replace").splitlines()
+    failures = [line for i, line in enumerate(lines) if any(": Failure" in x for x in lines[max(0, i - 12):i + 1])]
     check(f"{name} passes with the known token ({seconds:.0f} s)", status == 0,
-          f"status {status}\n{err.decode(errors='replace')[-2000:]}\n{out.decode(errors='replace')[-3000:]}")
+          f"status {status}\n" + "\n".join(failures[:60]) +
+          f"\n{err.decode(errors='replace')[-2000:]}\n{out.decode(errors='replace')[-3000:]}")
     return out
 
 
